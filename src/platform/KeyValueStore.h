@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pisti {
+
+// The persistent profile: string keys, each holding one 32-bit integer, float or string.
+// Reading a key that is absent, or stored with another type, gives the default of the
+// type asked for (0, 0.0f, "").
+class KeyValueStore {
+public:
+    virtual ~KeyValueStore() = default;
+
+    virtual void SetInt(const std::string& key, std::int32_t value) = 0;
+    virtual void SetFloat(const std::string& key, float value) = 0;
+    virtual void SetString(const std::string& key, const std::string& value) = 0;
+
+    virtual std::int32_t GetInt(const std::string& key) const = 0;
+    virtual float GetFloat(const std::string& key) const = 0;
+    virtual std::string GetString(const std::string& key) const = 0;
+    virtual bool HasKey(const std::string& key) const = 0;
+
+    virtual void DeleteAll() = 0;
+    virtual void Flush() = 0;
+
+    // False once a write could not be made durable; the values stay readable from memory.
+    virtual bool Healthy() const { return true; }
+};
+
+}  // namespace pisti
