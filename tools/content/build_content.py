@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""Builds every picture, sound and font of the game into the assets folder.
+
+Pictures are written as SVG into a work folder and rasterised by rsvg-convert in parallel;
+an SVG that did not change since the last build is not rasterised again.
+"""
+
+import argparse
+import concurrent.futures
+import json
+import os
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+from pisti_art import cards, avatars, tables, ui  # noqa: E402
+import fonts  # noqa: E402
+import sounds  # noqa: E402
+
+
+def all_pictures():
+    pictures = {}
+    for module in (cards, avatars, tables, ui):
+        for path, svg in module.pictures().items():
+            if path in pictures:
+                raise SystemExit(f"build_content: {path} is made twice")
+            pictures[path] = svg
+    return pictures
+
+
+def write_if_changed(path, data):
+    mode = "rb" if isinstance(data, bytes) else "r"
+    if os.path.exists(path):
+        with open(path, mode) as f:
+            if f.read() == data:
+                return False
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb" if isinstance(data, bytes) else "w") as f:
+        f.write(data)
+    return True
+
+
+def rasterise(rsvg, svg_path, png_path):
+    os.makedirs(os.path.dirname(png_path), exist_ok=True)
+    tmp = png_path + ".tmp"
+    result = subprocess.run([rsvg, "-o", tmp, svg_path], capture_output=True, text=True)
+    if result.returncode != 0:
+        return f"{svg_path}: {result.stderr.strip()}"
+    os.replace(tmp, png_path)
+    return None
+
+
+def build_pictures(out, work, rsvg, jobs, only=None):
+    pictures = all_pictures()
+    todo = []
+    for path, svg in pictures.items():
+        if only and not any(path.startswith(o) for o in only):
+            continue
+        svg_path = os.path.join(work, path + ".svg")
+        png_path = os.path.join(out, path + ".png")
+        if write_if_changed(svg_path, svg) or not os.path.exists(png_path):
+            todo.append((svg_path, png_path))
+    errors = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        for err in pool.map(lambda t: rasterise(rsvg, *t), todo):
+            if err:
+                errors.append(err)
+    if errors:
+        raise SystemExit("build_content: rsvg-convert failed:\n" + "\n".join(errors))
+    return pictures, len(todo)
+
+
+def write_manifest(out, pictures):
+    """Every resource path this build makes, one per line; tests check the whole list."""
+    lines = sorted(pictures) + sorted(f"Fonts/{n}" for n in fonts.DESCRIPTORS) + \
+        sorted(f"Sounds/{n}" for n in sounds.CLIPS)
+    write_if_changed(os.path.join(out, "manifest.txt"), "\n".join(lines) + "\n")
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__)
+    ap.add_argument("--out", required=True, help="assets folder")
+    ap.add_argument("--work", required=True, help="folder for intermediate SVG files")
+    ap.add_argument("--rsvg", default="rsvg-convert")
+    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    ap.add_argument("--only", nargs="*", help="only pictures whose path starts with one of these")
+    args = ap.parse_args()
+    start = time.monotonic()
+    with concurrent.futures.ProcessPoolExecutor(max_workers=1) as side:
+        # Sounds are synthesised in another process while the pictures rasterise.
+        sound_job = None if args.only else side.submit(sounds.build, os.path.join(args.out, "Sounds"))
+        pictures, drawn = build_pictures(args.out, args.work, args.rsvg, args.jobs, args.only)
+        if not args.only:
+            fonts.build(os.path.join(args.out, "Fonts"))
+            sound_job.result()
+            write_manifest(args.out, pictures)
+    print(f"content: {len(pictures)} pictures ({drawn} drawn), fonts and sounds "
+          f"in {time.monotonic() - start:.1f} s")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,3 @@
+DESCRIPTORS = {}
+def build(out):
+    pass

@@ -1,0 +1,3 @@
+CLIPS = {}
+def build(out):
+    pass
