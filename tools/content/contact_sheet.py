@@ -2,7 +2,6 @@
 """Lays every picture of the assets folder onto a few PNG pages, to review the whole set at once."""
 
 import argparse
-import base64
 import os
 import struct
 import subprocess
@@ -46,11 +45,9 @@ def page_svg(entries, title, cell):
             w, h = png_size(full)
             s = min(cell / w, cell / h, 1.0 if max(w, h) < 64 else 99)
             dw, dh = w * s, h * s
-            with open(full, "rb") as f:
-                data = base64.b64encode(f.read()).decode()
             parts.append(f'<rect x="{x0}" y="{y0}" width="{cell}" height="{cell}" fill="url(#checker)"/>')
             parts.append(f'<image x="{x0 + (cell - dw) / 2:.1f}" y="{y0 + (cell - dh) / 2:.1f}" '
-                         f'width="{dw:.1f}" height="{dh:.1f}" href="data:image/png;base64,{data}"/>')
+                         f'width="{dw:.1f}" height="{dh:.1f}" href="{rel}.png"/>')
             parts.append(f'<text x="{x0 + cell / 2}" y="{y0 + cell + 20}" font-family="DejaVu Sans" '
                          f'font-size="16" fill="#d8dce6" text-anchor="middle">'
                          f'{os.path.basename(rel)} {w}x{h}</text>')
@@ -88,7 +85,8 @@ def main():
     if current:
         pages.append(current)
     for n, entries in enumerate(pages, 1):
-        svg_path = os.path.join(args.out, f"page{n:02d}.svg")
+        # librsvg only reads pictures below the page's own folder, so the page sits in the assets.
+        svg_path = os.path.join(args.assets, f".contact_page{n:02d}.svg")
         with open(svg_path, "w") as f:
             f.write(page_svg(entries, f"Pisti pictures, page {n} of {len(pages)}", args.cell))
         subprocess.run([args.rsvg, "-o", os.path.join(args.out, f"page{n:02d}.png"), svg_path], check=True)
