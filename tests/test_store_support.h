@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,17 @@
 #include <vector>
 
 namespace pisti::test {
+
+// Failures of the running test so far; a forked child starts with its parent's.
+inline int FailureCount() {
+    const ::testing::TestResult* result =
+        ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    int failures = 0;
+    for (int i = 0; i < result->total_part_count(); ++i) {
+        if (result->GetTestPartResult(i).failed()) ++failures;
+    }
+    return failures;
+}
 
 // A fresh folder, removed with everything in it at the end of the test.
 class ScratchDir {
@@ -39,6 +51,15 @@ class ScratchDir {
 
     std::string operator/(const std::string& name) const { return (path_ / name).string(); }
     const std::filesystem::path& Path() const { return path_; }
+
+    static std::vector<std::string> Entries(const std::filesystem::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
   private:
     std::filesystem::path path_;
@@ -68,6 +89,7 @@ inline bool RunUnprivileged(const std::filesystem::path& dir, const std::functio
     constexpr uid_t kNobody = 65534;
     if (geteuid() == 0 && chown(dir.c_str(), kNobody, kNobody) != 0) return false;
     std::fflush(nullptr);
+    const int failuresBefore = FailureCount();
     const pid_t pid = fork();
     if (pid == 0) {
         if (geteuid() == 0 &&
@@ -76,7 +98,7 @@ inline bool RunUnprivileged(const std::filesystem::path& dir, const std::functio
         }
         body();
         std::fflush(nullptr);
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
+        _exit(FailureCount() > failuresBefore ? 1 : 0);
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -86,11 +108,12 @@ inline bool RunUnprivileged(const std::filesystem::path& dir, const std::functio
 // Runs `body` in a child process (for process-wide limits) and tells whether it passed.
 inline bool RunInChild(const std::function<void()>& body) {
     std::fflush(nullptr);
+    const int failuresBefore = FailureCount();
     const pid_t pid = fork();
     if (pid == 0) {
         body();
         std::fflush(nullptr);
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
+        _exit(FailureCount() > failuresBefore ? 1 : 0);
     }
     int status = 0;
     waitpid(pid, &status, 0);

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 namespace pisti {
 
@@ -105,9 +106,20 @@ std::string FreeDamagedName(const std::string& path) {
     return name;
 }
 
-// Moves the damaged file and the journal files that belong to it: a stale journal left
-// beside the fresh profile would be replayed into it.
-bool MoveAside(const std::string& path, std::string& movedTo, std::string& error) {
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+// Which journal files lie beside the profile before we touch it.
+std::vector<bool> CompanionsPresent(const std::string& path) {
+    std::vector<bool> present;
+    std::error_code ec;
+    for (const char* suffix : kCompanions) present.push_back(fs::exists(path + suffix, ec));
+    return present;
+}
+
+// Moves the damaged file with the journal files that belong to it: a stale journal left
+// beside the fresh profile would be replayed into it. Empty ones our own look created go.
+bool MoveAside(const std::string& path, const std::vector<bool>& hadCompanion, std::string& movedTo,
+               std::string& error) {
     movedTo = FreeDamagedName(path);
     std::error_code ec;
     fs::rename(path, movedTo, ec);
@@ -116,10 +128,16 @@ bool MoveAside(const std::string& path, std::string& movedTo, std::string& error
         movedTo.clear();
         return false;
     }
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        if (fs::exists(path + suffix, ec)) fs::rename(path + suffix, movedTo + suffix, ec);
+    for (std::size_t i = 0; i < std::size(kCompanions); ++i) {
+        const std::string companion = path + kCompanions[i];
+        if (!fs::exists(companion, ec)) continue;
+        if (hadCompanion[i]) {
+            fs::rename(companion, movedTo + kCompanions[i], ec);
+        } else {
+            fs::remove(companion, ec);
+        }
         if (ec) {
-            error = "cannot move " + path + suffix + ": " + ec.message();
+            error = "cannot move " + companion + ": " + ec.message();
             return false;
         }
     }
@@ -166,13 +184,14 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, StoreLog
         return store;
     }
 
+    const std::vector<bool> hadCompanion = CompanionsPresent(path);
     std::string reason;
     OpenResult result = store->OpenDatabase(reason);
     if (result == OpenResult::Damaged) {
         store->CloseDatabase();
         store->values_.clear();
         std::string movedTo, moveError;
-        if (!MoveAside(path, movedTo, moveError)) {
+        if (!MoveAside(path, hadCompanion, movedTo, moveError)) {
             store->Say("The profile " + path + " is damaged (" + reason +
                        ") and could not be moved aside (" + moveError +
                        "); it was left as it is and a fresh profile is kept in memory.");
@@ -206,9 +225,12 @@ SqliteStore::OpenResult SqliteStore::OpenDatabase(std::string& reason) {
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
+    // Closing would copy the journal into a damaged file and delete it: leave both as found.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     OpenResult loaded = LoadRows(reason);
     if (loaded != OpenResult::Ok) return loaded;
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
     // Durable commits: every write is synced to the journal before it is reported done.
     const std::string mode = PragmaText(db_, "PRAGMA journal_mode = WAL", rc);
@@ -240,8 +262,12 @@ SqliteStore::OpenResult SqliteStore::OpenDatabase(std::string& reason) {
 SqliteStore::OpenResult SqliteStore::LoadRows(std::string& reason) {
     int rc = SQLITE_OK;
     auto failed = [&](const std::string& what) {
+        if (IsAccessError(rc)) {
+            reason = "no write access to it or its folder: " + Error();
+            return OpenResult::Unwritable;
+        }
         reason = what + ": " + Error();
-        return IsAccessError(rc) ? OpenResult::Unwritable : OpenResult::Damaged;
+        return OpenResult::Damaged;
     };
     int tables = 0, applicationId = 0, version = 0;
     if (!PragmaInt(db_, "SELECT count(*) FROM sqlite_master", tables, rc))
@@ -255,7 +281,7 @@ SqliteStore::OpenResult SqliteStore::LoadRows(std::string& reason) {
                  std::to_string(applicationId) + ", version " + std::to_string(version) + ")";
         return OpenResult::Damaged;
     }
-    const std::string check = PragmaText(db_, "PRAGMA quick_check", rc);
+    const std::string check = PragmaText(db_, "PRAGMA quick_check(1)", rc);
     if (rc != SQLITE_OK) return failed("cannot check it");
     if (check != "ok") {
         reason = "integrity check: " + check;
