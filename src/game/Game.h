@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/App.h"
+
+namespace pisti {
+
+struct GameOptions {
+    std::string assetsDir;    // built pictures, fonts, sounds
+    std::string scenesDir;    // screen files; default: the source tree's assets/scenes
+    std::string profilePath;  // empty: an in-memory profile
+    std::uint64_t seed = 1;
+    std::optional<Date> today;          // default: the machine's local date
+    std::optional<bool> systemTurkish;  // default: from the locale variables
+    bool verbose = false;
+};
+
+ComponentRegistry MakeRegistry();
+// The game with headless services; a window back end replaces pictures and sound.
+AppServices MakeHeadlessServices(const GameOptions& options, Log* log);
+std::unique_ptr<App> MakeApp(const GameOptions& options, AppServices services);
+
+// Each subsystem registers its components and their operations.
+void RegisterTableComponents(ComponentRegistry& registry);
+void RegisterOpponentComponents(ComponentRegistry& registry);
+void RegisterTournamentComponents(ComponentRegistry& registry);
+void RegisterProfileComponents(ComponentRegistry& registry);
+void RegisterDailyComponents(ComponentRegistry& registry);
+void RegisterShellComponents(ComponentRegistry& registry);
+
+}  // namespace pisti

@@ -1,0 +1,9 @@
+#include "game/Game.h"
+
+namespace pisti {
+
+void RegisterOpponentComponents(ComponentRegistry& registry) {
+    (void)registry;
+}
+
+}  // namespace pisti

@@ -1,0 +1,180 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Registry.h"
+#include "platform/Routine.h"
+#include "platform/Services.h"
+#include "platform/Tween.h"
+#include "platform/World.h"
+
+namespace pisti {
+
+// Process-wide state of the game that lives across screen loads; the game derives from it.
+struct RunStateBase {
+    virtual ~RunStateBase() = default;
+};
+
+struct AppServices {
+    std::unique_ptr<PictureService> pictures;
+    std::unique_ptr<SoundService> sound;
+    std::unique_ptr<KeyValueStore> store;
+    std::unique_ptr<AdsService> ads;
+    std::unique_ptr<SystemService> system;
+};
+
+struct AppConfig {
+    std::string scenesDir;  // folder of NAME.json screen files
+    std::uint64_t seed = 1;
+    bool verbose = false;
+};
+
+class SceneLoader;
+
+class App {
+  public:
+    App(AppConfig config, AppServices services, ComponentRegistry registry,
+        std::unique_ptr<RunStateBase> runState);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // --- Services -------------------------------------------------------------------------
+    World& GetWorld() { return world_; }
+    TweenEngine& Tweens() { return tweens_; }
+    Log& GetLog() { return log_; }
+    Random& GetRandom() { return random_; }
+    KeyValueStore& Store() { return *services_.store; }
+    PictureService& Pictures() { return *services_.pictures; }
+    SoundService& Sound() { return *services_.sound; }
+    AdsService& Ads() { return *services_.ads; }
+    SystemService& System() { return *services_.system; }
+    const ComponentRegistry& Registry() const { return registry_; }
+    template <class T>
+    T& State() {
+        return static_cast<T&>(*runState_);
+    }
+
+    // --- Clock ----------------------------------------------------------------------------
+    double Time() const { return time_; }
+    float DeltaTime() const { return deltaTime_; }
+    std::uint64_t FrameCount() const { return frame_; }
+    int TargetFrameRate() const { return targetFrameRate_; }
+    void SetTargetFrameRate(int fps) { targetFrameRate_ = fps > 0 ? fps : 60; }
+
+    // --- Screens --------------------------------------------------------------------------
+    // Takes effect after the current frame (at once when no frame is running).
+    void LoadScreen(const std::string& name);
+    const std::string& CurrentScreen() const { return currentScreen_; }
+    bool ScreenExists(const std::string& name) const;
+    // Loads a screen now; false (with a logged message) when the file is missing or malformed,
+    // in which case the current screen stays.
+    bool LoadScreenNow(const std::string& name);
+
+    // --- Objects --------------------------------------------------------------------------
+    ObjRef Find(std::string_view name) const { return world_.Find(name); }
+    std::vector<ObjRef> FindWithTag(std::string_view tag) const { return world_.FindWithTag(tag); }
+    template <class T>
+    T* FindComponent() const {
+        return world_.FindComponent<T>();
+    }
+    template <class T>
+    std::vector<T*> FindComponents() const {
+        return world_.FindComponents<T>();
+    }
+    // Creates an object from a template of the current screen (or a shared template file).
+    ObjRef Instantiate(const std::string& templateName, ObjRef parent = {});
+    void Destroy(ObjRef object, double delaySeconds = 0) { world_.Destroy(object, delaySeconds); }
+    // Runs the load phases a component missed because it was created or activated later.
+    void Awaken(GameObject& object);
+
+    // --- Frame ----------------------------------------------------------------------------
+    // One frame: input, late phases due, component updates, timed sequences, tweens,
+    // destructions, pending screen load. Drawing is the back end's business afterwards.
+    void Step(double dt);
+    void RunFrames(int frames, double dt = 1.0 / 60.0);
+    void RunFor(double seconds, double dt = 1.0 / 60.0);
+
+    // --- Input ----------------------------------------------------------------------------
+    // A tap at world coordinates, delivered at the start of the next frame.
+    void QueueTap(Vec2 worldPoint);
+    void QueueKey(std::string key);
+    void QueueText(std::string utf8);
+    // The object a tap at this point would reach: the topmost active tap taker.
+    ObjRef HitTest(Vec2 worldPoint);
+    // Size of the object's tap area in world units (before rotation), or nothing.
+    std::optional<Vec2> WorldSize(const GameObject& object);
+
+    // --- Timed sequences ------------------------------------------------------------------
+    void StartRoutine(Component& owner, Routine routine);
+    void CancelRoutines(const Component* owner);
+    std::size_t RoutineCount() const;
+
+    // --- Quitting -------------------------------------------------------------------------
+    void Quit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+
+    // Calls a registered operation ("Class.Method") on a component, as a button would.
+    bool CallOperation(const std::string& call, const std::string& argument, GameObject* origin,
+                       const std::string& targetPath = {});
+
+  private:
+    void DeliverInput();
+    void DeliverTap(Vec2 point);
+    void DeliverKey(const std::string& key);
+    void DeliverText(const std::string& text);
+    void RunPendingLatePhases();
+    void UpdateComponents();
+    void RunRoutines();
+    void ResumeRoutine(std::size_t index);
+
+    struct RoutineEntry {
+        Component* owner;
+        Routine::Handle handle;
+        double wakeTime;
+        std::uint64_t notBeforeFrame;
+        bool cancelled;
+    };
+    struct PendingLate {
+        ObjRef object;
+        Component* component;
+    };
+    struct InputEvent {
+        enum Kind { Tap, Key, Text } kind;
+        Vec2 point;
+        std::string value;
+    };
+
+    AppConfig config_;
+    AppServices services_;
+    ComponentRegistry registry_;
+    std::unique_ptr<RunStateBase> runState_;
+    Log log_;
+    Random random_;
+    World world_;
+    TweenEngine tweens_;
+    std::unique_ptr<SceneLoader> loader_;
+
+    double time_ = 0;
+    float deltaTime_ = 0;
+    std::uint64_t frame_ = 0;
+    int targetFrameRate_ = 60;
+    bool inFrame_ = false;
+    bool quitRequested_ = false;
+    std::string currentScreen_;
+    std::string pendingScreen_;
+    std::vector<PendingLate> pendingLate_;
+    std::vector<RoutineEntry> routines_;
+    std::vector<Routine::Handle> running_;
+    bool loading_ = false;
+    std::vector<InputEvent> input_;
+    ObjRef focusedInput_;
+};
+
+}  // namespace pisti

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/Object.h"
+#include "platform/Routine.h"
+
+namespace pisti {
+
+class App;
+class KeyValueStore;
+
+// A behaviour attached to a screen object. Phases: OnLoadEarly for every component of a screen
+// before any OnLoadLate; OnLoadLate before the screen's first frame; OnFrame every frame while
+// the object is active in the tree. Components on objects that are inactive at load get both
+// phases when first activated.
+class Component {
+  public:
+    Component() = default;
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    virtual void OnLoadEarly() {}
+    virtual void OnLoadLate() {}
+    virtual void OnFrame() {}
+    // The object (or the popup it belongs to) was tapped; return true when the tap was used.
+    virtual bool OnTap() { return false; }
+    // A key press: names like "1", "Escape", "Return", "Backspace", "A".
+    virtual void OnKey(std::string_view /*key*/) {}
+
+    GameObject& Object() const { return *object_; }
+    ObjRef Self() const { return object_->Ref(); }
+    App& GetApp() const { return object_->GetApp(); }
+    KeyValueStore& Store() const;
+    const std::string& ClassName() const { return className_; }
+
+    // Starts a timed sequence owned by this component; it runs at once up to its first wait.
+    void StartRoutine(Routine routine);
+    void StopAllRoutines();
+
+    bool EarlyDone() const { return earlyDone_; }
+    bool LateDone() const { return lateDone_; }
+
+  private:
+    friend class GameObject;
+    friend class World;
+    friend class App;
+    friend class ComponentRegistry;
+    GameObject* object_ = nullptr;
+    std::string className_;
+    bool earlyDone_ = false;
+    bool lateDone_ = false;
+};
+
+}  // namespace pisti

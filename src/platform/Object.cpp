@@ -1,0 +1,187 @@
+#include "platform/Object.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/App.h"
+#include "platform/World.h"
+
+namespace pisti {
+
+GameObject::GameObject(World& world, ObjectId id, std::uint64_t sequence)
+    : world_(&world), id_(id), sequence_(sequence) {}
+
+GameObject::~GameObject() = default;
+
+App& GameObject::GetApp() const {
+    return world_->GetApp();
+}
+
+void GameObject::SetName(std::string name) {
+    if (name == name_) return;
+    world_->IndexRemove(world_->byName_, name_, id_);
+    name_ = std::move(name);
+    world_->IndexAdd(world_->byName_, name_, *this);
+}
+
+void GameObject::SetTag(std::string tag) {
+    if (tag == tag_) return;
+    world_->IndexRemove(world_->byTag_, tag_, id_);
+    tag_ = std::move(tag);
+    world_->IndexAdd(world_->byTag_, tag_, *this);
+}
+
+bool GameObject::ActiveInTree() const {
+    const GameObject* o = this;
+    while (o) {
+        if (!o->active_) return false;
+        o = o->parent_ ? world_->Get(o->parent_) : nullptr;
+    }
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (active_ == active) return;
+    active_ = active;
+    if (active && ActiveInTree()) GetApp().Awaken(*this);
+}
+
+Affine GameObject::WorldMatrix() const {
+    const float sx = localScale.x * std::cos(localRotation.y * 3.14159265358979f / 180.0f);
+    const float sy = localScale.y * std::cos(localRotation.x * 3.14159265358979f / 180.0f);
+    Affine local = Affine::Compose(localPosition, localRotation.z, sx, sy);
+    if (GameObject* p = parent_ ? world_->Get(parent_) : nullptr) return p->WorldMatrix() * local;
+    return local;
+}
+
+Vec3 GameObject::WorldPosition() const {
+    GameObject* p = parent_ ? world_->Get(parent_) : nullptr;
+    if (!p) return localPosition;
+    const Vec2 w = p->WorldMatrix().Apply({localPosition.x, localPosition.y});
+    return {w.x, w.y, p->WorldPosition().z + localPosition.z};
+}
+
+void GameObject::SetWorldPosition(Vec3 position) {
+    GameObject* p = parent_ ? world_->Get(parent_) : nullptr;
+    if (!p) {
+        localPosition = position;
+        return;
+    }
+    const Vec2 l = p->WorldMatrix().Inverse().Apply({position.x, position.y});
+    localPosition = {l.x, l.y, position.z - p->WorldPosition().z};
+}
+
+Vec3 GameObject::WorldRotation() const {
+    GameObject* p = parent_ ? world_->Get(parent_) : nullptr;
+    return p ? p->WorldRotation() + localRotation : localRotation;
+}
+
+void GameObject::SetWorldRotation(Vec3 rotation) {
+    GameObject* p = parent_ ? world_->Get(parent_) : nullptr;
+    localRotation = p ? rotation - p->WorldRotation() : rotation;
+}
+
+Vec3 GameObject::WorldScale() const {
+    GameObject* p = parent_ ? world_->Get(parent_) : nullptr;
+    if (!p) return localScale;
+    const Vec3 ps = p->WorldScale();
+    return {ps.x * localScale.x, ps.y * localScale.y, ps.z * localScale.z};
+}
+
+ObjRef GameObject::Parent() const {
+    return parent_ ? ObjRef(world_, parent_) : ObjRef();
+}
+
+void GameObject::SetParent(ObjRef parent, bool keepWorld) {
+    GameObject* newParent = parent.get();
+    if (newParent == this) return;
+    for (GameObject* a = newParent; a; a = a->parent_ ? world_->Get(a->parent_) : nullptr)
+        if (a == this) return;  // would make a cycle
+
+    const Vec3 worldPos = WorldPosition();
+    const Vec3 worldRot = WorldRotation();
+    const Vec3 worldScale = WorldScale();
+
+    if (GameObject* old = parent_ ? world_->Get(parent_) : nullptr) {
+        auto& siblings = old->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), id_), siblings.end());
+    } else {
+        auto& roots = world_->roots_;
+        roots.erase(std::remove(roots.begin(), roots.end(), id_), roots.end());
+    }
+    if (newParent) {
+        parent_ = newParent->id_;
+        newParent->children_.push_back(id_);
+    } else {
+        parent_ = {};
+        world_->roots_.push_back(id_);
+    }
+    if (keepWorld) {
+        SetWorldPosition(worldPos);
+        SetWorldRotation(worldRot);
+        const Vec3 ps = newParent ? newParent->WorldScale() : Vec3{1, 1, 1};
+        auto divide = [](float v, float by) { return std::fabs(by) < 1e-9f ? v : v / by; };
+        localScale = {divide(worldScale.x, ps.x), divide(worldScale.y, ps.y),
+                      divide(worldScale.z, ps.z)};
+    }
+    if (ActiveInTree()) GetApp().Awaken(*this);
+}
+
+ObjRef GameObject::Child(int index) const {
+    if (index < 0 || index >= ChildCount()) return {};
+    return {world_, children_[static_cast<std::size_t>(index)]};
+}
+
+ObjRef GameObject::FindChild(std::string_view name) const {
+    for (ObjectId id : children_)
+        if (GameObject* c = world_->Get(id); c && c->name_ == name) return c->Ref();
+    return {};
+}
+
+ObjRef GameObject::FindPath(std::string_view path) const {
+    const GameObject* o = this;
+    while (!path.empty()) {
+        const auto slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        ObjRef next = o->FindChild(part);
+        if (!next) return {};
+        o = next.get();
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return o->Ref();
+}
+
+float GameObject::Alpha() const {
+    if (picture) return picture->color.a;
+    if (text) return text->color.a;
+    return 1.0f;
+}
+
+void GameObject::SetAlpha(float alpha) {
+    if (picture) picture->color.a = alpha;
+    if (text) text->color.a = alpha;
+}
+
+void GameObject::SetColor(Color color) {
+    if (picture)
+        picture->color = color;
+    else if (text)
+        text->color = color;
+}
+
+Component* GameObject::GetComponentByClass(std::string_view className) const {
+    for (const auto& c : components_)
+        if (c->ClassName() == className) return c.get();
+    return nullptr;
+}
+
+Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
+    component->object_ = this;
+    if (component->className_.empty()) component->className_ = typeid(*component).name();
+    Component& added = *component;
+    components_.push_back(std::move(component));
+    world_->RegisterComponent(&added);
+    return added;
+}
+
+}  // namespace pisti

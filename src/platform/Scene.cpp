@@ -1,0 +1,421 @@
+#include "platform/Scene.h"
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/App.h"
+#include "platform/Registry.h"
+#include "platform/World.h"
+
+namespace pisti {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+const std::set<std::string> kObjectKeys = {
+    "name", "tag",  "active", "keep",   "pos",   "rot",        "scale",    "picture", "color",
+    "text", "size", "taps",   "button", "input", "components", "children", "use"};
+
+int LineOf(const std::string& text, std::size_t byte) {
+    byte = std::min(byte, text.size());
+    return 1 +
+           static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(byte), '\n'));
+}
+
+std::string Join(const std::set<std::string>& keys) {
+    std::string s;
+    for (const auto& k : keys) s += (s.empty() ? "" : ", ") + k;
+    return s;
+}
+
+bool ReadAlign(const std::string& s, TextAlign& out) {
+    if (s == "left")
+        out = TextAlign::Left;
+    else if (s == "center")
+        out = TextAlign::Center;
+    else if (s == "right")
+        out = TextAlign::Right;
+    else
+        return false;
+    return true;
+}
+
+// A path whose first part names any object below `root`, inactive ones included.
+ObjRef FindDeep(const GameObject& root, const std::string& path) {
+    const std::string first = path.substr(0, path.find('/'));
+    for (ObjectId id : root.ChildIds()) {
+        GameObject* child = root.GetWorld().Get(id);
+        if (!child) continue;
+        if (child->Name() == first) {
+            const auto slash = path.find('/');
+            if (slash == std::string::npos) return child->Ref();
+            if (ObjRef r = child->FindPath(path.substr(slash + 1))) return r;
+        }
+        if (ObjRef r = FindDeep(*child, path)) return r;
+    }
+    return {};
+}
+
+}  // namespace
+
+bool SceneLoader::ReadDocument(const std::string& path, Json& doc, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot open the screen file";
+        return false;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    text_ = buffer.str();
+    file_ = path;
+    try {
+        doc = Json::parse(text_, nullptr, true, /*ignore_comments=*/true);
+    } catch (const nlohmann::json::parse_error& e) {
+        error = path + ":" + std::to_string(LineOf(text_, e.byte)) + ": " + e.what();
+        return false;
+    }
+    if (!doc.is_object()) {
+        error = path + ":1: expected an object with \"objects\" (and optionally \"templates\")";
+        return false;
+    }
+    for (const auto& [key, value] : doc.items())
+        if (key != "objects" && key != "templates" && key != "include" && key != "comment") {
+            error = path + ": unknown top-level key '" + key +
+                    "' (expected objects, templates, include)";
+            return false;
+        }
+    return true;
+}
+
+std::string SceneLoader::Locate(const std::string& where, const std::string& name) const {
+    // The parser keeps no positions; the line of the object's name is close enough to find it.
+    std::size_t at = std::string::npos;
+    if (!name.empty()) {
+        for (const std::string& pattern :
+             {"\"name\": \"" + name + "\"", "\"name\":\"" + name + "\""}) {
+            at = text_.find(pattern);
+            if (at != std::string::npos) break;
+        }
+    }
+    std::string s = file_;
+    if (at != std::string::npos) s += ":" + std::to_string(LineOf(text_, at));
+    return s + ": " + where;
+}
+
+bool SceneLoader::MergeTemplates(const Json& doc, const std::string& file, std::string& error) {
+    if (!doc.contains("templates")) return true;
+    if (!doc["templates"].is_object()) {
+        error = file + ": \"templates\" must be an object of name: object";
+        return false;
+    }
+    for (const auto& [name, spec] : doc["templates"].items()) templates_[name] = spec;
+    return true;
+}
+
+Json SceneLoader::Expand(const Json& spec, std::string& error, int depth) const {
+    if (!spec.is_object() || !spec.contains("use")) return spec;
+    if (depth > 8) {
+        error = "templates use each other in a loop";
+        return spec;
+    }
+    const std::string name = spec["use"].is_string() ? spec["use"].get<std::string>() : "";
+    auto it = templates_.find(name);
+    if (it == templates_.end()) {
+        error = "no template named '" + name + "'";
+        return spec;
+    }
+    Json merged = Expand(it->second, error, depth + 1);
+    for (const auto& [key, value] : spec.items()) {
+        if (key == "use") continue;
+        if (key == "children" && merged.contains("children") && value.is_array()) {
+            for (const auto& c : value) merged["children"].push_back(c);
+        } else {
+            merged[key] = value;
+        }
+    }
+    return merged;
+}
+
+bool SceneLoader::BuildObject(const Json& rawSpec, ObjRef parent, const std::string& where,
+                              Build& build) {
+    if (!rawSpec.is_object()) {
+        build.error = file_ + ": " + where + ": expected an object {\"name\": ...}";
+        return false;
+    }
+    std::string expandError;
+    const Json spec = Expand(rawSpec, expandError);
+    const std::string name = spec.value("name", std::string());
+    auto fail = [&](const std::string& what) {
+        build.error = Locate(where + (name.empty() ? "" : " '" + name + "'") + ": " + what, name);
+        return false;
+    };
+    if (!expandError.empty()) return fail(expandError);
+    for (const auto& [key, value] : spec.items())
+        if (!kObjectKeys.count(key))
+            return fail("unknown key '" + key + "' (expected one of " + Join(kObjectKeys) + ")");
+
+    World& world = app_.GetWorld();
+    ObjRef ref = world.Create(name, parent);
+    if (!parent) build.roots.push_back(ref);
+    GameObject& o = *ref;
+    if (spec.contains("tag")) {
+        if (!spec["tag"].is_string()) return fail("\"tag\" must be a text");
+        o.SetTag(spec["tag"].get<std::string>());
+    }
+    if (spec.contains("active")) {
+        if (!spec["active"].is_boolean()) return fail("\"active\" must be true or false");
+        o.SetActive(spec["active"].get<bool>());
+    }
+    if (spec.contains("keep")) o.keepAcrossScreens = spec["keep"].get<bool>();
+    if (spec.contains("pos") && !ParseVec3(spec["pos"], o.localPosition))
+        return fail("\"pos\" must be [x, y] or [x, y, z]");
+    if (spec.contains("rot")) {
+        const Json& r = spec["rot"];
+        if (r.is_number())
+            o.localRotation = {0, 0, r.get<float>()};
+        else if (!ParseVec3(r, o.localRotation))
+            return fail("\"rot\" must be an angle or [x, y, z]");
+    }
+    if (spec.contains("scale") && !ParseVec3(spec["scale"], o.localScale, 1))
+        return fail("\"scale\" must be a number, [x, y] or [x, y, z]");
+    if (spec.contains("picture")) {
+        const Json& p = spec["picture"];
+        Picture picture;
+        if (p.is_string()) {
+            picture.path = p.get<std::string>();
+        } else if (p.is_object() && p.contains("path")) {
+            picture.path = p["path"].get<std::string>();
+            if (p.contains("color") && !ParseColor(p["color"], picture.color))
+                return fail("picture \"color\" must be [r, g, b, a] in 0..255");
+        } else {
+            return fail("\"picture\" must be a resource path or {\"path\": ..., \"color\": ...}");
+        }
+        o.picture = picture;
+    }
+    if (spec.contains("text")) {
+        const Json& t = spec["text"];
+        TextLabel label;
+        if (t.is_string()) {
+            label.text = t.get<std::string>();
+        } else if (t.is_object()) {
+            for (const auto& [key, value] : t.items()) {
+                if (key == "text" && value.is_string())
+                    label.text = value.get<std::string>();
+                else if (key == "font" && value.is_string())
+                    label.font = value.get<std::string>();
+                else if (key == "size" && value.is_number())
+                    label.size = value.get<float>();
+                else if (key == "width" && value.is_number())
+                    label.wrapWidth = value.get<float>();
+                else if (key == "color" && ParseColor(value, label.color)) {
+                } else if (key == "align" && value.is_string() &&
+                           ReadAlign(value.get<std::string>(), label.align)) {
+                } else
+                    return fail("text key '" + key +
+                                "' is unknown or has a wrong value (text, font, size, width, color "
+                                "[r,g,b,a], align left|center|right)");
+            }
+        } else {
+            return fail("\"text\" must be a text or {\"text\": ..., \"font\": ..., \"size\": ...}");
+        }
+        o.text = label;
+    }
+    if (spec.contains("color")) {
+        Color c;
+        if (!ParseColor(spec["color"], c)) return fail("\"color\" must be [r, g, b, a] in 0..255");
+        o.SetColor(c);
+    }
+    if (spec.contains("size")) {
+        Vec3 s;
+        if (!ParseVec3(spec["size"], s)) return fail("\"size\" must be [width, height]");
+        o.hitSize = Vec2{s.x, s.y};
+    }
+    if (spec.contains("taps")) o.takesTaps = spec["taps"].get<bool>();
+    if (spec.contains("button")) {
+        const Json& b = spec["button"];
+        ButtonBinding binding;
+        if (b.is_string()) {
+            binding.call = b.get<std::string>();
+        } else if (b.is_object() && b.contains("call") && b["call"].is_string()) {
+            binding.call = b["call"].get<std::string>();
+            if (b.contains("arg"))
+                binding.argument =
+                    b["arg"].is_string() ? b["arg"].get<std::string>() : b["arg"].dump();
+            if (b.contains("target")) binding.targetPath = b["target"].get<std::string>();
+        } else {
+            return fail(
+                "\"button\" must be \"Class.Method\" or {\"call\": \"Class.Method\", \"arg\": "
+                "...}");
+        }
+        const auto dot = binding.call.find('.');
+        if (dot == std::string::npos)
+            return fail("button call '" + binding.call + "' must be Class.Method");
+        const std::string cls = binding.call.substr(0, dot), op = binding.call.substr(dot + 1);
+        if (!app_.Registry().HasOperation(cls, op))
+            return fail("button call '" + binding.call + "': no such operation is registered");
+        o.button = binding;
+    }
+    if (spec.contains("input")) {
+        const Json& in = spec["input"];
+        TextInput input;
+        if (in.is_object()) {
+            input.placeholderPath = in.value("placeholder", std::string());
+            input.characterLimit = in.value("limit", 0);
+        }
+        o.input = input;
+        if (!o.text) o.text = TextLabel{};
+    }
+    if (spec.contains("components")) {
+        const Json& list = spec["components"];
+        if (!list.is_array()) return fail("\"components\" must be a list of {\"class\": ...}");
+        for (const auto& c : list) {
+            if (!c.is_object() || !c.contains("class") || !c["class"].is_string())
+                return fail("each component needs \"class\": \"ClassName\"");
+            const std::string cls = c["class"].get<std::string>();
+            auto component = app_.Registry().Create(cls);
+            if (!component) return fail("no component class named '" + cls + "'");
+            Component& added = o.AddComponent(std::move(component));
+            build.components.push_back(&added);
+            build.fields.push_back({&added, c, ref, where + " '" + name + "'"});
+        }
+    }
+    if (spec.contains("children")) {
+        const Json& children = spec["children"];
+        if (!children.is_array()) return fail("\"children\" must be a list of objects");
+        int i = 0;
+        for (const auto& child : children) {
+            if (!BuildObject(
+                    child, ref,
+                    where + "/" + (name.empty() ? "?" : name) + "[" + std::to_string(i++) + "]",
+                    build))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool SceneLoader::ResolveFields(Build& build) {
+    World& world = app_.GetWorld();
+    for (const PendingFields& pending : build.fields) {
+        const ObjRef self = pending.object;
+        PathResolver resolve = [&](const std::string& path) -> ObjRef {
+            // Own descendants first, then the new objects' roots, then anything on the screen.
+            if (GameObject* o = self.get())
+                if (ObjRef r = o->FindPath(path)) return r;
+            const auto slash = path.find('/');
+            const std::string first = path.substr(0, slash);
+            for (ObjRef root : build.roots) {
+                if (!root) continue;
+                if (root->Name() == first)
+                    return slash == std::string::npos ? root
+                                                      : root->FindPath(path.substr(slash + 1));
+                if (ObjRef r = root->FindPath(path)) return r;
+            }
+            for (ObjRef root : build.roots)
+                if (root)
+                    if (ObjRef r = FindDeep(*root, path)) return r;
+            return world.FindPath(path);
+        };
+        for (const auto& [key, value] : pending.spec.items()) {
+            if (key == "class") continue;
+            std::string error = app_.Registry().SetField(*pending.component, key, value, resolve);
+            if (!error.empty()) {
+                build.error = Locate(pending.where + ": " + error, self ? self->Name() : "");
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void SceneLoader::Rollback(Build& build) {
+    for (ObjRef root : build.roots) app_.GetWorld().Destroy(root);
+    app_.GetWorld().CollectDestroyed(1e300);
+}
+
+SceneLoader::Result SceneLoader::LoadFile(const std::string& path) {
+    Result result;
+    Json doc;
+    std::string error;
+    const auto savedTemplates = templates_;
+    templates_.clear();
+    if (!ReadDocument(path, doc, error) || !MergeTemplates(doc, path, error)) {
+        templates_ = savedTemplates;
+        result.error = error;
+        return result;
+    }
+    std::vector<Json> documents;  // included files, kept while their fields are read
+    documents.reserve(8);
+    if (doc.contains("include")) {
+        const std::string dir = path.substr(0, path.find_last_of('/') + 1);
+        for (const auto& inc : doc["include"]) {
+            Json extra;
+            const std::string mainText = text_, mainFile = file_;
+            const std::string incPath = dir + inc.get<std::string>();
+            if (!ReadDocument(incPath, extra, error) || !MergeTemplates(extra, incPath, error)) {
+                templates_ = savedTemplates;
+                result.error = error;
+                return result;
+            }
+            text_ = mainText;
+            file_ = mainFile;
+            documents.push_back(std::move(extra));
+        }
+    }
+    Build build;
+    std::vector<Json> expanded;
+    auto buildList = [&](const Json& d, const std::string& file) {
+        if (!d.contains("objects")) return true;
+        if (!d["objects"].is_array()) {
+            build.error = file + ": \"objects\" must be a list";
+            return false;
+        }
+        int i = 0;
+        for (const auto& spec : d["objects"])
+            if (!BuildObject(spec, {}, "objects[" + std::to_string(i++) + "]", build)) return false;
+        return true;
+    };
+    bool ok = buildList(doc, path);
+    for (std::size_t i = 0; ok && i < documents.size(); ++i) ok = buildList(documents[i], path);
+    ok = ok && ResolveFields(build);
+    if (!ok) {
+        Rollback(build);
+        templates_ = savedTemplates;
+        result.error = build.error;
+        return result;
+    }
+    result.ok = true;
+    result.roots = std::move(build.roots);
+    result.components = std::move(build.components);
+    return result;
+}
+
+SceneLoader::Result SceneLoader::Instantiate(const std::string& templateName, ObjRef parent) {
+    Result result;
+    auto it = templates_.find(templateName);
+    if (it == templates_.end()) {
+        result.error = "no template named '" + templateName + "' on this screen";
+        return result;
+    }
+    Build build;
+    const Json spec = it->second;
+    ObjRef created;
+    bool ok = BuildObject(spec, {}, "template '" + templateName + "'", build);
+    ok = ok && ResolveFields(build);
+    if (!ok) {
+        Rollback(build);
+        result.error = build.error;
+        return result;
+    }
+    for (ObjRef root : build.roots)
+        if (parent) root->SetParent(parent, false);
+    result.ok = true;
+    result.roots = std::move(build.roots);
+    result.components = std::move(build.components);
+    return result;
+}
+
+}  // namespace pisti

@@ -1,0 +1,42 @@
+#include "platform/Services.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace pisti {
+
+void Log::Info(const std::string& line) {
+    lines_.push_back(line);
+    if (verbose_) std::cerr << line << '\n';
+}
+
+void Log::Warn(const std::string& line) {
+    lines_.push_back("warning: " + line);
+    if (verbose_) std::cerr << "warning: " << line << '\n';
+}
+
+void Log::WarnOnce(const std::string& key, const std::string& line) {
+    if (std::find(warnedKeys_.begin(), warnedKeys_.end(), key) != warnedKeys_.end()) return;
+    warnedKeys_.push_back(key);
+    Warn(line);
+}
+
+bool Log::Contains(const std::string& fragment) const {
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&](const std::string& l) { return l.find(fragment) != std::string::npos; });
+}
+
+int Random::Range(int minInclusive, int maxExclusive) {
+    if (maxExclusive <= minInclusive) return minInclusive;
+    std::uniform_int_distribution<int> d(minInclusive, maxExclusive - 1);
+    return d(engine_);
+}
+
+float Random::Range(float min, float max) {
+    if (max <= min) return min;
+    // Both ends included, as the game's waits expect.
+    std::uniform_real_distribution<double> d(min, std::nextafter(static_cast<double>(max), 1e300));
+    return static_cast<float>(std::min<double>(d(engine_), max));
+}
+
+}  // namespace pisti

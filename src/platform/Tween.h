@@ -1,0 +1,171 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/Object.h"
+
+namespace pisti {
+
+enum class TweenProperty : std::uint8_t {
+    Position,   // world position
+    PositionX,  // world position, one axis
+    PositionY,
+    LocalPosition,
+    Scale,     // local scale
+    Rotation,  // world rotation, three angles in degrees, interpolated as they are
+    Alpha,     // alpha of the picture and text label
+};
+
+enum class Ease : std::uint8_t { Linear, InQuad, OutQuad, InOutQuad, OutCubic, OutBack };
+enum class LoopType : std::uint8_t { Restart, Yoyo, Incremental };
+
+float ApplyEase(Ease ease, float t);
+
+using Callback = std::function<void()>;
+
+// One animated property of one object. Its start value is read when it starts, so tweens
+// appended one after another chain from each other's end.
+class Tween {
+  public:
+    Tween() = default;
+    Tween(ObjRef target, TweenProperty property, Vec3 to, float duration)
+        : target_(target), property_(property), to_(to), duration_(duration > 0 ? duration : 0) {}
+
+    Tween& SetEase(Ease ease) {
+        ease_ = ease;
+        return *this;
+    }
+    // Endless loops (count -1) are linear unless an ease is set after this call.
+    Tween& SetLoops(int count, LoopType type = LoopType::Restart);
+    Tween& SetRelative() {
+        relative_ = true;
+        return *this;
+    }
+    Tween& OnStart(Callback callback) {
+        onStart_ = std::move(callback);
+        return *this;
+    }
+    Tween& OnComplete(Callback callback) {
+        onComplete_ = std::move(callback);
+        return *this;
+    }
+
+    float Duration() const { return duration_; }
+    int Loops() const { return loops_; }
+    ObjRef Target() const { return target_; }
+
+  private:
+    friend class TweenEngine;
+    friend struct TweenRunner;
+    ObjRef target_;
+    TweenProperty property_ = TweenProperty::Position;
+    Vec3 to_;
+    float duration_ = 0;
+    Ease ease_ = Ease::OutQuad;
+    bool relative_ = false;
+    int loops_ = 1;
+    LoopType loopType_ = LoopType::Restart;
+    Callback onStart_;
+    Callback onComplete_;
+
+    // Running state.
+    Vec3 from_;
+    Vec3 change_;
+    float elapsed_ = 0;
+    int loopsDone_ = 0;
+    bool started_ = false;
+    bool finished_ = false;
+};
+
+Tween MoveTo(ObjRef target, Vec3 worldPosition, float duration);
+Tween MoveXTo(ObjRef target, float worldX, float duration);
+Tween MoveYTo(ObjRef target, float worldY, float duration);
+Tween LocalMoveTo(ObjRef target, Vec3 localPosition, float duration);
+Tween ScaleTo(ObjRef target, Vec3 scale, float duration);
+Tween ScaleTo(ObjRef target, float uniformScale, float duration);
+Tween RotateTo(ObjRef target, Vec3 angles, float duration);
+Tween FadeTo(ObjRef target, float alpha, float duration);
+
+// Steps run one after another; tweens joined to a step run alongside it. A finished step
+// hands its unused time to the next one, so no time is lost between steps.
+class Sequence {
+  public:
+    Sequence& Append(Tween tween);
+    Sequence& Join(Tween tween);  // alongside the last appended step
+    Sequence& AppendInterval(float seconds);
+    Sequence& AppendCallback(Callback callback);
+    Sequence& SetLoops(int count, LoopType type = LoopType::Restart);
+    Sequence& OnStart(Callback callback) {
+        onStart_ = std::move(callback);
+        return *this;
+    }
+    Sequence& OnComplete(Callback callback) {
+        onComplete_ = std::move(callback);
+        return *this;
+    }
+    // The object the sequence dies with; by default the first tween's target.
+    Sequence& SetTarget(ObjRef target) {
+        target_ = target;
+        return *this;
+    }
+
+    float Duration() const;  // of one loop
+
+  private:
+    friend class TweenEngine;
+    friend struct TweenRunner;
+    struct Step {
+        std::vector<Tween> tweens;
+        float interval = 0;
+        Callback callback;
+        float Length() const;
+    };
+    std::vector<Step> steps_;
+    int loops_ = 1;
+    LoopType loopType_ = LoopType::Restart;
+    Callback onStart_;
+    Callback onComplete_;
+    ObjRef target_;
+};
+
+using TweenId = std::uint64_t;
+
+struct TweenRunner;
+
+class TweenEngine {
+  public:
+    TweenEngine();
+    ~TweenEngine();
+
+    // A played tween starts (reads its start values, fires its start callback) at the end of
+    // the current frame's tween update and advances from the next frame on.
+    TweenId Play(Tween tween);
+    TweenId Play(Sequence sequence);
+    void Kill(TweenId id);
+    void KillTarget(ObjRef target);
+    void KillAll();
+    bool IsPlaying(TweenId id) const;
+
+    void Update(float dt);
+    // Starts what was played since the last update, as if at the end of the last frame.
+    void StartPending() { StartIncoming(); }
+
+    // Room reserved up front; never a hard limit.
+    void SetCapacity(int tweens, int sequences);
+    std::size_t ActiveCount() const;
+
+  private:
+    void StartIncoming();
+    std::vector<std::unique_ptr<TweenRunner>> runners_;
+    std::vector<std::unique_ptr<TweenRunner>> incoming_;
+    std::vector<std::unique_ptr<TweenRunner>> starting_;
+    std::vector<std::unique_ptr<TweenRunner>> spare_;
+    TweenId nextId_ = 1;
+    bool updating_ = false;
+};
+
+}  // namespace pisti

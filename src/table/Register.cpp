@@ -1,0 +1,9 @@
+#include "game/Game.h"
+
+namespace pisti {
+
+void RegisterTableComponents(ComponentRegistry& registry) {
+    (void)registry;
+}
+
+}  // namespace pisti
