@@ -245,7 +245,7 @@ def result_popup(won):
             y = 380 + (i * 71) % 640
             if 150 < x < 430 and 380 < y < 660 or 570 < x < 850 and 380 < y < 660 or 110 < x < 890 and 720 < y < 870:
                 continue
-            body.append(f'<rect x="{x}" y="{y}" width="16" height="8" rx="3" fill="{confetti[i % 5]}" '
+            body.append(f'<rect x="{x}" y="{y}" width="30" height="14" rx="4" fill="{confetti[i % 5]}" '
                         f'transform="rotate({(i * 47) % 180} {x} {y})"/>')
     else:
         body.append(f'<circle cx="500" cy="120" r="80" fill="#8fa3c4" stroke="#ffffff" stroke-width="8"/>'
@@ -500,7 +500,7 @@ def logo(w=900, h=520):
                 f'fill="#ffffff" stroke="#c9cbd4" stroke-width="3"/>{place(suit, colour, 450, 100, 56)}</g>')
     body = (f'<g filter="url(#sh)">{fan}'
             f'<rect x="60" y="200" width="780" height="240" rx="70" fill="url(#plate)" stroke="url(#gold)" stroke-width="14"/></g>'
-            + text(450, 392, "PİŞTİ", 210, "url(#gold)", FONT_DISPLAY, "bold", "middle",
+            + text(450, 378, "PİŞTİ", 186, "url(#gold)", FONT_DISPLAY, "bold", "middle",
                    'stroke="#6b4300" stroke-width="5" letter-spacing="14"')
             + star(110, 215, 30, 12, "#ffffff") + star(800, 430, 24, 10, "#ffffff"))
     return document(w, h, body, defs)
