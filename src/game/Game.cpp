@@ -13,7 +13,8 @@ ComponentRegistry MakeRegistry() {
     ComponentRegistry registry;
     RegisterBuiltinComponents(registry);
     RegisterTableComponents(registry);
-    RegisterOpponentComponents(registry);
+    RegisterPlayComponents(registry);
+    RegisterResultComponents(registry);
     RegisterTournamentComponents(registry);
     RegisterProfileComponents(registry);
     RegisterDailyComponents(registry);

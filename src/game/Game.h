@@ -24,8 +24,9 @@ AppServices MakeHeadlessServices(const GameOptions& options, Log* log);
 std::unique_ptr<App> MakeApp(const GameOptions& options, AppServices services);
 
 // Each subsystem registers its components and their operations.
-void RegisterTableComponents(ComponentRegistry& registry);
-void RegisterOpponentComponents(ComponentRegistry& registry);
+void RegisterTableComponents(ComponentRegistry& registry);   // deck, cards, layout, feedback
+void RegisterPlayComponents(ComponentRegistry& registry);    // throws, captures, computer
+void RegisterResultComponents(ComponentRegistry& registry);  // match end, payouts, controls
 void RegisterTournamentComponents(ComponentRegistry& registry);
 void RegisterProfileComponents(ComponentRegistry& registry);
 void RegisterDailyComponents(ComponentRegistry& registry);

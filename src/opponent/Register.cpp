@@ -2,7 +2,7 @@
 
 namespace pisti {
 
-void RegisterOpponentComponents(ComponentRegistry& registry) {
+void RegisterPlayComponents(ComponentRegistry& registry) {
     (void)registry;
 }
 

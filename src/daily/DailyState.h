@@ -1,0 +1,8 @@
+#pragma once
+
+namespace pisti {
+
+// Class-level fields of this subsystem's components that live for the whole run.
+struct DailyState {};
+
+}  // namespace pisti

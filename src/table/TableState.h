@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/Object.h"
+
+namespace pisti {
+
+// The table state shared by every component of the game screen; it outlives a reload of the
+// screen. Field names follow the game's vocabulary (see docs/engine.md for the turn values).
+struct TableState {
+    int playerTurn = 0;  // 0 nobody may throw, 1 the human, 2 the computer
+    int turnEndNum = 0;
+    int deckCardCount = 52;
+    bool firstTurn = true;
+    bool firstFourCondition = true;
+    bool fourCardsPointAdded = false;
+    bool pistiWithJ = false;
+    std::string gottenBy;        // "Player" or "Comp"
+    std::string lastThrownCard;  // top card of the middle pile; "F00" after a capture
+    std::string lastGottenBy;    // "CardsGotByPlayer" or "CardsGotByComp"
+    int hasGotbyCompNum = 0;
+    int hasGotbyPlayerNum = 0;
+    int pistiCompCount = 0;
+    int pistiPlayerCount = 0;
+    int pointsInTheMiddle = 0;
+    int compScore = 0;
+    int playerScore = 0;
+    ObjRef directionForGotten;
+    std::vector<std::string> fourCardNames;
+    std::array<std::string, 4> suits{"C", "D", "H", "S"};
+    std::array<std::string, 12> values{"01", "02", "03", "04", "05", "06",
+                                       "07", "08", "09", "11", "12", "13"};
+};
+
+}  // namespace pisti
