@@ -4,6 +4,7 @@ Every clip is normalised to the same peak (-3 dBFS, safely below clipping) and g
 fades at both ends so it starts and stops without a click.
 """
 
+import hashlib
 import math
 import os
 import random
@@ -51,7 +52,10 @@ def _tone(freq, seconds, decay, partials=((1, 1.0),), vibrato=0.0, attack=0.005)
     return out
 
 
-def _finish(buf, fade_in=0.003, fade_out=0.02):
+def _finish(buf, drive=1.0, fade_in=0.003, fade_out=0.02):
+    if drive > 1.0:  # soft saturation: clips the game plays quietly still carry
+        top = max(abs(s) for s in buf) or 1.0
+        buf = [math.tanh(drive * s / top) for s in buf]
     n_in, n_out = int(fade_in * RATE), int(fade_out * RATE)
     for i in range(min(n_in, len(buf))):
         buf[i] *= i / n_in
@@ -118,14 +122,15 @@ def token_sound(rng):
     return buf
 
 
-# Resource name: synthesiser. The names follow the sound player's fields.
+# Resource name: (synthesiser, drive). The names follow the sound player's fields; the card
+# sounds are played at a fifth of full volume, so they are driven hardest.
 CLIPS = {
-    "ThrowingCard": throwing_card,
-    "MadePisti": made_pisti,
-    "WinGame": win_game,
-    "Applause": applause,
-    "CardLanded": card_landed,
-    "TokenSound": token_sound,
+    "ThrowingCard": (throwing_card, 3.0),
+    "MadePisti": (made_pisti, 1.5),
+    "WinGame": (win_game, 1.5),
+    "Applause": (applause, 2.5),
+    "CardLanded": (card_landed, 2.5),
+    "TokenSound": (token_sound, 1.5),
 }
 
 
@@ -141,10 +146,19 @@ def write_wav(path, samples):
 
 
 def build(out):
+    """Synthesises the clips unless this very recipe already made them."""
     os.makedirs(out, exist_ok=True)
-    for name, synth in CLIPS.items():
+    with open(os.path.abspath(__file__), "rb") as f:
+        recipe = hashlib.sha256(f.read()).hexdigest()
+    stamp = os.path.join(out, ".recipe")
+    paths = [os.path.join(out, name + ".wav") for name in CLIPS]
+    if os.path.exists(stamp) and open(stamp).read() == recipe and all(map(os.path.exists, paths)):
+        return
+    for (name, (synth, drive)), path in zip(CLIPS.items(), paths):
         rng = random.Random(name)  # the same clip on every build
-        write_wav(os.path.join(out, name + ".wav"), _finish(synth(rng)))
+        write_wav(path, _finish(synth(rng), drive))
+    with open(stamp, "w") as f:
+        f.write(recipe)
 
 
 if __name__ == "__main__":
