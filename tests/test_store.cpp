@@ -99,12 +99,12 @@ TEST_P(StoreContract, ValuesComeBackBitForBit) {
     auto store = Make();
     for (const auto& c : strings) store->SetString(c.key, c.text);
     for (std::size_t i = 0; i < floats.size(); ++i)
-        store->SetFloat("f" + std::to_string(i), floats[i]);
+        store->SetFloat(std::string("f").append(std::to_string(i)), floats[i]);
     store->SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
     store = Reopen(std::move(store));
     for (const auto& c : strings) EXPECT_EQ(store->GetString(c.key), c.text) << c.key;
     for (std::size_t i = 0; i < floats.size(); ++i) {
-        const float read = store->GetFloat("f" + std::to_string(i));
+        const float read = store->GetFloat(std::string("f").append(std::to_string(i)));
         EXPECT_EQ(read, floats[i]) << i;
         EXPECT_EQ(std::signbit(read), std::signbit(floats[i])) << i;
     }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <thread>
@@ -18,7 +19,7 @@ namespace pisti {
 namespace {
 
 std::string Key(int sequence) {
-    return "k" + std::to_string(sequence);
+    return std::string("k").append(std::to_string(sequence));
 }
 
 // Runs in the child: continues the sequence where the last child was killed.
@@ -71,7 +72,7 @@ TEST(ProfileCrash, EveryReportedWriteSurvivesAKill) {
         auto store = SqliteStore::Open(path, log.Sink());
         ASSERT_TRUE(log.lines.empty()) << "round " << round << ": " << log.lines[0];
         ASSERT_GE(store->GetInt("seq"), reported) << "round " << round;
-        ASSERT_GE(std::stoi("0" + store->GetString("last")), reported) << "round " << round;
+        ASSERT_GE(std::atoi(store->GetString("last").c_str()), reported) << "round " << round;
         for (int sequence = 1; sequence <= reported; ++sequence) {
             ASSERT_EQ(store->GetInt(Key(sequence)), sequence) << "round " << round;
         }

@@ -230,8 +230,11 @@ std::string UserPrefsContoller::CurrentStageKey(KeyValueStore& store) {
 }
 
 std::string UserPrefsContoller::DayIdentifier(const Date& date) {
-    return (date.day < 10 ? "0" : "") + std::to_string(date.day) + std::to_string(date.month) +
-           std::to_string(date.year);
+    std::string identifier = date.day < 10 ? "0" : "";
+    identifier += std::to_string(date.day);
+    identifier += std::to_string(date.month);
+    identifier += std::to_string(date.year);
+    return identifier;
 }
 
 void UserPrefsContoller::AddToDateList(KeyValueStore& store, const std::string& listKey,
