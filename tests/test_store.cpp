@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 
@@ -180,6 +181,29 @@ TEST(SqliteStore, StoresOneTypedRowPerKeyInWalMode) {
     EXPECT_EQ(rows, (std::vector<std::string>{"Coins Amount|int|integer|-200",
                                               "Last Tournament|string|text|Div2",
                                               "Master Volume|float|real|1.0"}));
+}
+
+TEST(SqliteStore, DefaultProfilePathFollowsTheDataFolderOfTheUser) {
+    struct Case {
+        const char* dataHome;
+        const char* home;
+        const char* path;
+    };
+    const char* savedDataHome = std::getenv("XDG_DATA_HOME");
+    const char* savedHome = std::getenv("HOME");
+    const std::string keepDataHome = savedDataHome ? savedDataHome : "";
+    const std::string keepHome = savedHome ? savedHome : "";
+    for (const Case& c :
+         {Case{"/data", "/home/ayse", "/data/pisti/profile.db"},
+          Case{"", "/home/ayse", "/home/ayse/.local/share/pisti/profile.db"},
+          Case{"relative", "/home/ayse", "/home/ayse/.local/share/pisti/profile.db"},
+          Case{"", "", "profile.db"}}) {
+        setenv("XDG_DATA_HOME", c.dataHome, 1);
+        setenv("HOME", c.home, 1);
+        EXPECT_EQ(DefaultProfilePath(), c.path) << c.dataHome << " / " << c.home;
+    }
+    savedDataHome ? setenv("XDG_DATA_HOME", keepDataHome.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+    savedHome ? setenv("HOME", keepHome.c_str(), 1) : unsetenv("HOME");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -474,6 +475,14 @@ void SqliteStore::ReportUnwritable(const std::string& reason) {
 
 std::string SqliteStore::Error() const {
     return db_ ? sqlite3_errmsg(db_) : "no database";
+}
+
+std::string DefaultProfilePath() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && dataHome[0] == '/') return std::string(dataHome) + "/pisti/profile.db";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] != '\0') return std::string(home) + "/.local/share/pisti/profile.db";
+    return "profile.db";
 }
 
 std::unique_ptr<KeyValueStore> OpenProfileStore(const std::string& path, StoreLog log) {

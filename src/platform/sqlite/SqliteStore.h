@@ -74,6 +74,10 @@ class SqliteStore : public MemoryStore {
     std::string damagedCopy_;
 };
 
+// Where the profile lives unless the command line says otherwise:
+// $XDG_DATA_HOME/pisti/profile.db, else ~/.local/share/pisti/profile.db.
+std::string DefaultProfilePath();
+
 // The profile store of the game: the SQLite profile at `path`, or, when that cannot be
 // opened at all, a store that keeps the profile in memory (Healthy() false).
 std::unique_ptr<KeyValueStore> OpenProfileStore(const std::string& path, StoreLog log = {});
