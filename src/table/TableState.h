@@ -33,6 +33,7 @@ struct TableState {
     std::array<std::string, 4> suits{"C", "D", "H", "S"};
     std::array<std::string, 12> values{"01", "02", "03", "04", "05", "06",
                                        "07", "08", "09", "11", "12", "13"};
+    std::string cardBack;  // picture of every face-down card, from the profile's card colour
 };
 
 }  // namespace pisti

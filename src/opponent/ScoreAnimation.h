@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/App.h"
+
+namespace pisti {
+
+// Pulses a side's score label when points reach it.
+class ScoreAnimation : public Component {
+  public:
+    void PointAnimPlayer();
+    void PointAnimComp();
+
+  private:
+    void Pulse(const char* labelName);
+};
+
+}  // namespace pisti

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/App.h"
+
+namespace pisti {
+
+// Marks the object holding both hands' cards; its position is the human hand's anchor.
+class PlayerCardHolder : public Component {};
+
+}  // namespace pisti

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/App.h"
+
+namespace pisti {
+
+// A card's face-up flag; UpdateSprite draws by it.
+class Selectable : public Component {
+  public:
+    bool faceUp = false;
+};
+
+}  // namespace pisti

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/App.h"
+
+namespace pisti {
+
+// Marks the labels that show the stage of the match.
+class StageText : public Component {};
+
+}  // namespace pisti
