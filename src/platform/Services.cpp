@@ -5,13 +5,24 @@
 
 namespace pisti {
 
+namespace {
+// A long soak run logs every throw; keep the recent part only.
+constexpr std::size_t kMaxLogLines = 20000;
+}  // namespace
+
+void Log::Keep(std::string line) {
+    if (lines_.size() >= kMaxLogLines)
+        lines_.erase(lines_.begin(), lines_.begin() + kMaxLogLines / 2);
+    lines_.push_back(std::move(line));
+}
+
 void Log::Info(const std::string& line) {
-    lines_.push_back(line);
+    Keep(line);
     if (verbose_) std::cerr << line << '\n';
 }
 
 void Log::Warn(const std::string& line) {
-    lines_.push_back("warning: " + line);
+    Keep("warning: " + line);
     if (verbose_) std::cerr << "warning: " << line << '\n';
 }
 

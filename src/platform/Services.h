@@ -29,6 +29,7 @@ class Log {
     bool Contains(const std::string& fragment) const;
 
   private:
+    void Keep(std::string line);
     bool verbose_;
     std::vector<std::string> lines_;
     std::vector<std::string> warnedKeys_;
