@@ -9,7 +9,7 @@ namespace pisti {
 // Reading a key that is absent, or stored with another type, gives the default of the
 // type asked for (0, 0.0f, "").
 class KeyValueStore {
-public:
+  public:
     virtual ~KeyValueStore() = default;
 
     virtual void SetInt(const std::string& key, std::int32_t value) = 0;

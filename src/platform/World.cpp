@@ -166,6 +166,14 @@ ObjRef World::Find(std::string_view name) const {
     return {};
 }
 
+ObjRef World::FindIncludingInactive(std::string_view name) const {
+    auto it = byName_.find(std::string(name));
+    if (it == byName_.end()) return {};
+    for (ObjectId id : it->second)
+        if (GameObject* o = Get(id)) return o->Ref();
+    return {};
+}
+
 std::vector<ObjRef> World::FindAll(std::string_view name) const {
     std::vector<ObjRef> found;
     auto it = byName_.find(std::string(name));

@@ -36,6 +36,8 @@ class World {
 
     ObjRef Find(std::string_view name) const;
     std::vector<ObjRef> FindAll(std::string_view name) const;
+    // The first object with this name, active or not (e.g. a label inside a closed popup).
+    ObjRef FindIncludingInactive(std::string_view name) const;
     std::vector<ObjRef> FindWithTag(std::string_view tag) const;
     ObjRef FindWithTagFirst(std::string_view tag) const;
     // "A/B/C": a root object named A (active or not), then children by name.

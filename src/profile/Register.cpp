@@ -1,9 +1,11 @@
 #include "game/Game.h"
+#include "profile/UserPrefsContoller.h"
 
 namespace pisti {
 
 void RegisterProfileComponents(ComponentRegistry& registry) {
-    (void)registry;
+    registry.Register<UserPrefsContoller>("UserPrefsContoller")
+        .Op("PlayerName", &UserPrefsContoller::PlayerName);
 }
 
 }  // namespace pisti

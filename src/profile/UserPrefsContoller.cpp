@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/App.h"
+
 namespace pisti {
 
 namespace {
@@ -263,6 +265,21 @@ bool UserPrefsContoller::DateListContains(std::string_view listText,
 bool UserPrefsContoller::IsDateInList(KeyValueStore& store, const std::string& listKey,
                                       const Date& date) {
     return DateListContains(store.GetString(listKey), DayIdentifier(date));
+}
+
+void UserPrefsContoller::OnLoadEarly() {
+    FirstRunEarly(Store(), GetApp().System().SystemLanguageIsTurkish());
+}
+
+void UserPrefsContoller::OnLoadLate() {
+    FirstRunLate(Store());
+    PlayerName();
+}
+
+void UserPrefsContoller::PlayerName() {
+    // The name entry usually sits in a closed settings popup, so look past inactive objects.
+    ObjRef placeholder = GetApp().GetWorld().FindIncludingInactive("NamePlaceholder");
+    if (placeholder && placeholder->text) placeholder->text->text = GetPlayerName(Store());
 }
 
 }  // namespace pisti

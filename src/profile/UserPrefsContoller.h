@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Component.h"
 #include "platform/Date.h"
 #include "platform/KeyValueStore.h"
 
@@ -11,8 +12,14 @@ namespace pisti {
 
 // The player's profile: every read and write of a profile key goes through here (or uses
 // the same key strings). The operations take the store the app owns; there is no global one.
-class UserPrefsContoller {
+class UserPrefsContoller : public Component {
   public:
+    // As a screen component: counts the load and writes the first-run values, then shows the
+    // player's name in the screen's name entry.
+    void OnLoadEarly() override;
+    void OnLoadLate() override;
+    void PlayerName();
+
     // Keys that other screens read or write directly.
     static constexpr const char* kGameCount = "Game Count";
     static constexpr const char* kGameLanguage = "Game Language";
