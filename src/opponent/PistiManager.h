@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/App.h"
+
+namespace pisti {
+
+class PlayerCardHolder;
+
+// Awards a pisti: the two cards to the capturer's pile, the icon to its badge, the count and
+// 10 points (20 for a jack on a jack), then the hand-over of the turn.
+class PistiManager : public Component {
+  public:
+    ObjRef pistiIcon;                              // set in content, hidden at rest
+    PlayerCardHolder* playerCardHolder = nullptr;  // found when the screen loads
+    ObjRef deckParent;                             // the deck container, set in content
+
+    void OnLoadEarly() override;
+
+    void PistiMade();
+    Routine PistiMadeIE();
+    void PistiAnim();
+    Routine PistiAnimIE();
+    void PistiIconAnim();
+    void PistiAddToPlayer();
+    void PistiAddToComp();
+    Routine PistiAddToPlayerIE();
+    Routine PistiAddToCompIE();
+
+    static int PistiAward(bool withJack) { return withJack ? 20 : 10; }
+};
+
+}  // namespace pisti

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/App.h"
+
+namespace pisti {
+
+class DeckManager;
+
+// What a throw does, decided before the card joins the middle pile. Both throwers use it.
+enum class ThrowOutcome {
+    Pisti,           // the pile held one card of the same value
+    Capture,         // a match or a jack onto a non-empty pile
+    LastCardOfHand,  // takes nothing, last card of both hands, the deck holds a new hand
+    LastCardOfDeal,  // takes nothing, last card of both hands, the deck is empty
+    Ordinary,        // takes nothing, cards remain in the hands
+};
+
+// The human's card: a tap throws it onto the middle pile when it is the human's turn.
+class Cards : public Component {
+  public:
+    DeckManager* deckManager = nullptr;  // the one DeckManager on the screen
+
+    void OnLoadEarly() override;  // finds deckManager
+    bool OnTap() override;        // OnClick
+
+    // deck: cards not yet dealt; hands: cards in both hands, the thrown one included; middle:
+    // cards on the pile before the throw; top: lastThrownCard; card: the thrown card's code.
+    static ThrowOutcome DecideThrow(int deck, int hands, int middle, std::string_view top,
+                                    std::string_view card);
+
+    void OnClick();
+    void ThrowCard();
+
+    // Reach components on other objects from the throw's tween callbacks.
+    void PistiMadeP();
+    void CardsGottenByP();
+    void SmallTurnP();
+    void EndofTurnP();
+    void ComputerTurn();
+    void AlignCardsB();
+
+  private:
+    bool CanThrow() const;
+};
+
+}  // namespace pisti
