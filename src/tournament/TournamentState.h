@@ -1,10 +1,20 @@
 #pragma once
 
+#include <string>
+
 namespace pisti {
 
 // Class-level fields of this subsystem's components that live for the whole run.
 struct TournamentState {
-    int realStage = 0;  // stage of the tournament match being played
+    // GameEndManager
+    int realStage = 0;      // stage of the current division when this match started (0..3)
+    bool gameLost = false;  // the lost popup opened; play again then leads to the tournament page
+    // CoinsManager: the coins credited by the last payout case
+    int payoutAmount = 0;
+    // PayoutManager: the value the payout counter has reached
+    int rewardAmount = 0;
+    // GameButtonController: what the decision popup asks, "QuitGame" or "NewGame"
+    std::string popupCase;
 };
 
 }  // namespace pisti

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/App.h"
+
+namespace pisti {
+
+// The buttons of the game screen: the in-game settings popup (sound, home, new game, each way
+// out confirmed by a yes/no question), the end-of-match buttons and three popup closers.
+class GameButtonController : public Component {
+  public:
+    ObjRef popupCoverFirst;  // dark cover behind the settings and decision popups
+    ObjRef settingPopup;
+    ObjRef decisionPopup;
+    ObjRef gameSound;  // sound toggle; its picture shows the sound state
+    ObjRef decisionPopupContent;
+    ObjRef yesButtonText, noButtonText;
+
+    static constexpr const char* kSoundOffIcon = "Images/SettingPopup/SoundOffIcon";
+    static constexpr const char* kSoundOnIcon = "Images/SettingPopup/SoundOnIcon";
+
+    void OnLoadEarly() override;
+    void OnFrame() override;
+    // Escape opens the settings, or closes whatever popup is on top.
+    void OnKey(std::string_view key) override;
+
+    void ShowSettings();
+    void HideSettings();
+    Routine HideSettingsIE();
+    void ChangeGameSound();
+    void HomeButton();
+    void NewGameButton();
+    Routine HomeButtonIE();
+    void YesButton();
+    Routine YesButtonIE();
+    void NoButton();
+    Routine NoButtonIE();
+    void EndGameHomeButton();
+    void PlayAgain();
+    void EndGameClaim();
+    void HideDailyReward();
+    void CloseThreeCardPopup();
+
+    // The texts of the decision popup for a question and a language.
+    static std::string QuestionText(std::string_view popupCase, std::string_view language);
+    static std::string YesText(std::string_view popupCase, std::string_view language);
+    static std::string NoText(std::string_view popupCase, std::string_view language);
+    // The screen play again leads to.
+    static std::string PlayAgainDestination(std::string_view gameType, int realStage,
+                                            bool gameLost);
+
+  private:
+    bool busy_ = false;  // a popup is moving; a second tap waits for it
+};
+
+}  // namespace pisti

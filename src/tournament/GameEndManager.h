@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+
+#include "platform/App.h"
+
+namespace pisti {
+
+// The end-of-match popup and the settlement of the match into the profile: pisti and win
+// totals, the tournament stage, payouts and trophies, and the daily challenge.
+class GameEndManager : public Component {
+  public:
+    ObjRef gameEndContainer;  // the popup; its picture's alpha is animated
+    ObjRef playerEndScore, compEndScore;
+    ObjRef playerEndPisti, compEndPisti;
+    ObjRef playerEndTitle, compEndTitle;  // names
+    ObjRef playerEndState, compEndState;  // tournament state of each side
+    ObjRef endWonTitle, endLostTitle;
+    ObjRef endGameGreenButton;  // label of the main button
+    ObjRef playerGameEndCoinsContainer, compGameEndCoinsContainer;
+    ObjRef playerEndPicture, compEndPicture;
+
+    static Color WinColor() { return Color::Bytes(64, 252, 100, 255); }
+    static Color LossColor() { return Color::Bytes(255, 100, 100, 255); }
+
+    void OnLoadEarly() override;  // popup hidden: scale 0, alpha 0
+    void OnLoadLate() override;   // gameLost cleared, interstitial requested
+
+    // Called once per match when it is decided; each shows the popup and settles the match.
+    void YouWinPopup();
+    void YouLostPopup();
+    // Lowers the selected challenge date's count by the match's pistis and pays its reward once.
+    void DailyChallengeAction();
+
+  private:
+    void StableContent();
+    void CoinsDemonstration();
+    void NextRoundButton();
+    void SpinBursts();
+    void ShowPopup();
+    void SetText(ObjRef& label, const std::string& field, const std::string& text);
+    void SetColor(ObjRef& label, const std::string& field, Color color);
+    void ShowAvatars();
+    bool Turkish() const;
+};
+
+}  // namespace pisti
