@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/App.h"
 
 namespace pisti {
@@ -16,9 +19,18 @@ class AlignmentManagement : public Component {
     static FanSlot PlayerSlot(int cardsInHand, int slot);
     static FanSlot CompSlot(int cardsInHand, int slot);
 
+    // The cards of a hand ("Player" or "Comp") in slot order: left to right on the table, and
+    // in dealing order among cards at the same place (a hand just dealt from the deck).
+    std::vector<ObjRef> CardsInSlotOrder(const std::string& tag) const;
+    // The first four middle cards in the order they were laid (the fourth is the face-up one).
+    std::vector<ObjRef> FirstFourInLaidOrder() const;
+
     void AlignCardsFirst();
     void AlignCardsPlayer();
     void AlignCardsComp();
+
+  private:
+    void AlignHand(const std::string& tag, ObjRef anchor, bool player, float rotationDuration);
 };
 
 }  // namespace pisti

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <map>
+#include <string>
+
 #include "platform/App.h"
 
 namespace pisti {
@@ -8,6 +11,10 @@ namespace pisti {
 class TurnIndicator : public Component {
   public:
     void PlayerTurnIndicator();
+
+  private:
+    void FadeOnChange(const std::string& name, float alpha);
+    std::map<std::string, float> lastTargets_;  // the alpha each picture is fading to
 };
 
 }  // namespace pisti

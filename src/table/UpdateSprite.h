@@ -18,7 +18,7 @@ class UpdateSprite : public Component {
     DeckManager* deckManager = nullptr;
     Selectable* selectable = nullptr;
 
-    void OnLoadEarly() override;  // the card starts: face picture and components
+    void OnLoadLate() override;  // the card starts: face picture and components
     void OnFrame() override;
 
     // "Classic" -> "Images/Cards/Classic/" + code, "Modern" -> "Images/Cards/NewStyle/" + code,

@@ -1,0 +1,29 @@
+#include "profile/UsersInformation.h"
+
+#include "profile/UserPrefsContoller.h"
+#include "table/TableLookup.h"
+
+namespace pisti {
+
+namespace {
+void SetAvatar(ObjRef place, const std::string& avatar) {
+    if (!place) return;
+    const std::string path = "Images/Avatars/" + avatar;
+    if (!place->picture) place->picture.emplace();
+    if (place->picture->path != path) place->picture->path = path;
+}
+}  // namespace
+
+void UsersInformation::OnFrame() {
+    UserInfoManagement();
+}
+
+void UsersInformation::UserInfoManagement() {
+    KeyValueStore& store = Store();
+    SetLabel(playerNamePlace, UserPrefsContoller::GetPlayerName(store));
+    SetLabel(compNamePlace, UserPrefsContoller::GetCompName(store));
+    SetAvatar(playerAvatarPlace, UserPrefsContoller::GetPlayerAvatar(store));
+    SetAvatar(compAvatarPlace, UserPrefsContoller::GetCompAvatar(store));
+}
+
+}  // namespace pisti

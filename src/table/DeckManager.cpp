@@ -1,0 +1,316 @@
+#include "table/DeckManager.h"
+
+#include "game/RunState.h"
+#include "opponent/AlignmentManagement.h"
+#include "opponent/AlphaController.h"
+#include "opponent/SoundManager.h"
+#include "profile/UserPrefsContoller.h"
+#include "table/PlayerCardHolder.h"
+#include "table/Selectable.h"
+#include "table/TableLookup.h"
+#include "table/TurnIndicator.h"
+
+namespace pisti {
+
+namespace {
+void SetFaceUp(ObjRef card, bool faceUp) {
+    if (!card) return;
+    if (auto* selectable = card->GetComponent<Selectable>()) selectable->faceUp = faceUp;
+}
+
+// Takes the first card of a list, or nothing when the list ran dry.
+ObjRef TakeFront(std::vector<ObjRef>& list) {
+    if (list.empty()) return {};
+    ObjRef card = list.front();
+    list.erase(list.begin());
+    return card;
+}
+}  // namespace
+
+std::string_view DeckManager::CardValue(std::string_view code) {
+    return code.size() >= 3 ? code.substr(1, 2) : std::string_view{};
+}
+
+int DeckManager::CardPoints(std::string_view code) {
+    const std::string_view value = CardValue(code);
+    if (value == "10" || value == "13") return 1;
+    if (code == "C01") return 2;
+    if (code == "D09") return 3;
+    return 0;
+}
+
+std::vector<std::string> DeckManager::GenerateDeck(const TableState& table) {
+    std::vector<std::string> codes;
+    codes.reserve(table.suits.size() * table.values.size());
+    for (const auto& suit : table.suits)
+        for (const auto& value : table.values) codes.push_back(suit + value);
+    return codes;
+}
+
+DeckManager::JackSplit DeckManager::JackSplitFor(int jackDraw) {
+    if (jackDraw <= 45) return {22, 2};
+    if (jackDraw <= 80) return {21, 3};
+    return {20, 4};
+}
+
+void DeckManager::OnLoadEarly() {
+    GetApp().SetTargetFrameRate(60);
+    ResetData();
+}
+
+void DeckManager::OnLoadLate() {
+    auto& table = Run(*this).table;
+    RequestBanner();
+    GetApp().Tweens().SetCapacity(2500, 250);
+    playerCardHolder = GetApp().FindComponent<PlayerCardHolder>();
+    table.fourCardNames.clear();
+    table.fourCardsPointAdded = false;
+    PlayCards();
+    DivideCards();
+    table.deckCardCount = 52;
+    PickFirstFour();
+    DealCardsPlayers();
+    if (auto* alignment = GetApp().FindComponent<AlignmentManagement>())
+        alignment->AlignCardsFirst();
+    RecordTournamentStage();
+}
+
+void DeckManager::RequestBanner() {
+    CallIfPresent(GetApp(), "AdsManager", "RequestBanner");
+}
+
+void DeckManager::RecordTournamentStage() {
+    KeyValueStore& store = Store();
+    if (UserPrefsContoller::GetGameType(store) != "Tournament") return;
+    const std::string key =
+        UserPrefsContoller::StageKey(UserPrefsContoller::GetTournamentDivison(store));
+    Run(*this).tournament.realStage = UserPrefsContoller::GetDivisonStage(store, key);
+    UserPrefsContoller::SetDivisonStage(store, key, 0);
+}
+
+void DeckManager::ResetData() {
+    auto& table = Run(*this).table;
+    table.pistiCompCount = 0;
+    table.pistiPlayerCount = 0;
+    table.playerScore = 0;
+    table.compScore = 0;
+    table.hasGotbyCompNum = 0;
+    table.hasGotbyPlayerNum = 0;
+    table.firstFourCondition = true;
+    // A match left in the middle of a deal must not hand its middle points to the next one.
+    table.pointsInTheMiddle = 0;
+}
+
+void DeckManager::PlayCards() {
+    deck = GenerateDeck(Run(*this).table);
+    Shuffle(deck);
+    DealCards();
+}
+
+void DeckManager::DealCards() {
+    if (!cardTemplate) {
+        GetApp().GetLog().WarnOnce("table:cardTemplate", "DeckManager has no card template");
+        return;
+    }
+    const Vec3 origin = Object().WorldPosition();
+    auto make = [&](const std::string& code, bool jack) {
+        ObjRef card = GetApp().Instantiate(cardTemplate.name);
+        if (!card) return;
+        card->SetName(code);
+        card->SetParent(deckParent, false);
+        card->localPosition = origin;
+        card->localRotation = {};
+        card->localScale = {0, 0, 0};
+        SetFaceUp(card, false);
+        if (jack) card->SetTag("Jacks");
+    };
+    for (const auto& code : deckJack) make(code, true);
+    for (const auto& code : deck) make(code, false);
+}
+
+void DeckManager::DivideCards() {
+    DivideCardsWithDraw(GetApp().GetRandom().Range(1, 101));
+}
+
+void DeckManager::DivideCardsWithDraw(int jackDraw) {
+    jackList = GetApp().FindWithTag("Jacks");
+    somelist = GetApp().FindWithTag("CardsInDeck");
+    Shuffle(jackList);
+    jackForPlayer = jackDraw;
+
+    firstFourCards.clear();
+    playerCardList.clear();
+    computerCardList.clear();
+    for (int i = 0; i < 4; ++i)
+        if (ObjRef card = TakeFront(somelist)) firstFourCards.push_back(card);
+
+    const JackSplit split = JackSplitFor(jackForPlayer);
+    for (int i = 0; i < split.playerNonJacks; ++i)
+        if (ObjRef card = TakeFront(somelist)) playerCardList.push_back(card);
+    while (ObjRef card = TakeFront(somelist)) computerCardList.push_back(card);
+    for (int i = 0; i < static_cast<int>(jackList.size()); ++i)
+        (i < split.playerJacks ? playerCardList : computerCardList).push_back(jackList[i]);
+
+    Shuffle(playerCardList);
+    Shuffle(computerCardList);
+    Shuffle(firstFourCards);
+}
+
+void DeckManager::PickFirstFour() {
+    auto& table = Run(*this).table;
+    if (!table.firstTurn) return;
+    for (int i = 0; i < 4; ++i) {
+        ObjRef card = TakeFront(firstFourCards);
+        if (!card) return;
+        card->SetParent(midContainer, true);
+        card->localScale = {1, 1, 1};
+        card->SetTag("First4");
+        SetFaceUp(card, false);
+        table.fourCardNames.push_back(card->Name());
+    }
+}
+
+void DeckManager::DealCardsPlayers() {
+    PickCardsForPlayer();
+    PickCardsForComp();
+    PlaceHolderApp();
+}
+
+void DeckManager::PickCardsForPlayer() {
+    if (playerCardList.empty()) return;
+    ObjRef holder = playerCardHolder ? playerCardHolder->Self() : ObjRef{};
+    for (int i = 0; i < 4; ++i) {
+        ObjRef card = TakeFront(playerCardList);
+        if (!card) return;
+        card->SetParent(holder, true);
+        card->localScale = {1, 1, 1};
+        card->SetTag("Player");
+        SetFaceUp(card, true);
+    }
+}
+
+void DeckManager::PickCardsForComp() {
+    ObjRef holder = playerCardHolder ? playerCardHolder->Self() : ObjRef{};
+    for (int i = 0; i < 4; ++i) {
+        ObjRef card = TakeFront(computerCardList);
+        if (!card) return;
+        card->SetParent(holder, true);
+        card->localScale = {1, 1, 1};
+        card->SetTag("Comp");
+        SetFaceUp(card, false);
+    }
+}
+
+void DeckManager::PlaceHolderApp() {
+    if (playerCardList.empty() && computerCardList.empty()) StartRoutine(PlaceHolderAppIE());
+}
+
+Routine DeckManager::PlaceHolderAppIE() {
+    co_await Wait(0.4);
+    if (deckPlaceHolder) deckPlaceHolder->localScale = {0, 0, 0};
+}
+
+void DeckManager::TurnPicker() {
+    auto& table = Run(*this).table;
+    table.playerTurn = table.turnEndNum == 1 ? 2 : 1;
+}
+
+void DeckManager::PlayTurnOne() {
+    Run(*this).table.playerTurn = 1;
+}
+void DeckManager::PlayTurnTwo() {
+    Run(*this).table.playerTurn = 2;
+}
+
+void DeckManager::CardCountDown(int c) {
+    for (int i = 0; i < c; ++i) StartRoutine(CardCountDownIE(i));
+}
+
+Routine DeckManager::CardCountDownIE(int i) {
+    co_await Wait(i * 0.2);
+    auto& table = Run(*this).table;
+    --table.deckCardCount;
+    if (ObjRef counter = FindOnTable(GetApp(), "DeckParent")) {
+        Sequence pulse;
+        pulse.Append(ScaleTo(counter, 1.2f, 0.1f)).Append(ScaleTo(counter, 1.0f, 0.1f));
+        GetApp().Tweens().Play(std::move(pulse));
+        SetLabel(counter, std::to_string(table.deckCardCount));
+    }
+}
+
+void DeckManager::CardThrowingSound(int c) {
+    for (int i = 0; i < c; ++i) StartRoutine(CardThrowingSoundIE(i));
+}
+
+Routine DeckManager::CardThrowingSoundIE(int i) {
+    co_await Wait(i * 0.185);
+    if (auto* sound = GetApp().FindComponent<SoundManager>()) sound->ThrowingCard();
+}
+
+void DeckManager::CardsAddToPlayer() {
+    StartRoutine(CardsAddToPlayerIE());
+}
+void DeckManager::CardsAddToComp() {
+    StartRoutine(CardsAddToCompIE());
+}
+
+Routine DeckManager::CardsAddToPlayerIE() {
+    co_await Wait(0.2);
+    auto& table = Run(*this).table;
+    hasGotContainerP = FindOnTable(GetApp(), "CardsGotByPlayer");
+    if (hasGotContainerP) table.hasGotbyPlayerNum += hasGotContainerP->ChildCount();
+    SetLabel(FindOnTable(GetApp(), "HasGotPlayer"), std::to_string(table.hasGotbyPlayerNum));
+}
+
+Routine DeckManager::CardsAddToCompIE() {
+    co_await Wait(0.2);
+    auto& table = Run(*this).table;
+    hasGotContainerC = FindOnTable(GetApp(), "CardsGotByComp");
+    if (hasGotContainerC) table.hasGotbyCompNum += hasGotContainerC->ChildCount();
+    SetLabel(FindOnTable(GetApp(), "HasGotComp"), std::to_string(table.hasGotbyCompNum));
+}
+
+void DeckManager::CheckingFourCards() {
+    auto& table = Run(*this).table;
+    for (std::size_t i = 0; i < 3 && i < table.fourCardNames.size(); ++i) {
+        const int points = CardPoints(table.fourCardNames[i]);
+        if (points == 0) continue;
+        table.pointsInTheMiddle += points;
+        table.fourCardsPointAdded = true;
+    }
+}
+
+void DeckManager::ResetGottenCards() {
+    StartRoutine(ResetGottenCardsIE());
+}
+
+Routine DeckManager::ResetGottenCardsIE() {
+    co_await Wait(0.2);
+    SetLabel(FindOnTable(GetApp(), "HasGotPlayer"), "0");
+    SetLabel(FindOnTable(GetApp(), "HasGotComp"), "0");
+    auto& table = Run(*this).table;
+    table.hasGotbyCompNum = 0;
+    table.hasGotbyPlayerNum = 0;
+}
+
+void DeckManager::OnFrame() {
+    if (auto* indicator = GetApp().FindComponent<TurnIndicator>()) indicator->PlayerTurnIndicator();
+    if (auto* alpha = GetApp().FindComponent<AlphaController>()) alpha->gottenCardsAlpha();
+    ScoreColours();
+}
+
+void DeckManager::ScoreColours() {
+    const auto& table = Run(*this).table;
+    if (table.playerScore <= 50 && table.compScore <= 50) return;
+    const Color gold = Color::Bytes(255, 199, 27), red = Color::Bytes(255, 61, 61),
+                cyan = Color::Bytes(82, 233, 255);
+    Color player = cyan, comp = cyan;
+    if (table.playerScore > table.compScore) player = gold, comp = red;
+    if (table.compScore > table.playerScore) player = red, comp = gold;
+    if (ObjRef label = FindOnTable(GetApp(), "PlayerScore"); label && label->text)
+        label->text->color = player;
+    if (ObjRef label = FindOnTable(GetApp(), "CompScore"); label && label->text)
+        label->text->color = comp;
+}
+
+}  // namespace pisti

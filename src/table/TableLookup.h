@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "platform/App.h"
+
+namespace pisti {
+
+// A named object of the screen; a missing one is a content fault, logged once.
+inline ObjRef FindOnTable(App& app, const std::string& name) {
+    ObjRef found = app.Find(name);
+    if (!found)
+        app.GetLog().WarnOnce("table:" + name,
+                              "screen '" + app.CurrentScreen() + "' has no object '" + name + "'");
+    return found;
+}
+
+inline void SetLabel(ObjRef label, const std::string& text) {
+    if (label && label->text && label->text->text != text) label->text->text = text;
+}
+
+// Calls an operation of a component that may not be on this screen (or not built yet);
+// nothing happens when it is absent.
+inline void CallIfPresent(App& app, const std::string& className, const std::string& operation) {
+    Component* target = app.GetWorld().FindComponentByClass(className);
+    if (target && app.Registry().HasOperation(className, operation))
+        app.Registry().CallOperation(*target, operation, {});
+}
+
+}  // namespace pisti
