@@ -9,6 +9,7 @@ namespace pisti {
 class EndTurnManager : public Component {
   public:
     ObjRef deckPlaceHolder;  // the face-down deck picture, set in content
+    int matchWinner = 0;     // how the match ended: 0 not yet, 1 the human won, 2 the computer
 
     void EndofTurn();
     Routine EndOfTurnIE();

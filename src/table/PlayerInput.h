@@ -25,7 +25,9 @@ class PlayerInput : public Component {
 
   private:
     Routine AutoplayIE();
+    Routine ClosePopupIE();
     bool autoplayPending_ = false;
+    bool closePending_ = false;
 };
 
 }  // namespace pisti

@@ -1,0 +1,184 @@
+#include "opponent/ComputerPlayTurn.h"
+
+#include "opponent/AlignmentManagement.h"
+#include "opponent/PistiManager.h"
+#include "opponent/SoundManager.h"
+#include "table/Cards.h"
+#include "table/DeckManager.h"
+#include "table/EndTurnManager.h"
+#include "table/GottenCardsManager.h"
+#include "table/PlayLinks.h"
+#include "table/PlayerCardHolder.h"
+#include "table/Selectable.h"
+#include "table/SmallTurnManager.h"
+
+namespace pisti {
+
+namespace {
+bool IsJack(ObjRef card) {
+    return card && DeckManager::CardValue(card->Name()) == "10";
+}
+}  // namespace
+
+void ComputerPlayTurn::OnLoadEarly() {
+    playerCardHolder = GetApp().FindComponent<PlayerCardHolder>();
+}
+
+void ComputerPlayTurn::FirstComputerTurn() {
+    StartRoutine(PlayComputerTurn());
+}
+
+Routine ComputerPlayTurn::PlayComputerTurn() {
+    Random& random = GetApp().GetRandom();
+    co_await Wait(random.Range(0.5f, 0.8f));
+    const float o = random.Range(-0.3f, 0.3f);
+    const float a = random.Range(-20.0f, 20.0f);
+    const Vec3 p = PositionOf(InitialPos);
+    if (auto* sound = GetApp().FindComponent<SoundManager>()) sound->ThrowingCard();
+    TableState& table = Run(*this).table;
+    table.playerTurn = 1;
+
+    PickCardsToPlay();
+    if (!pickedCard) {
+        GetApp().GetLog().WarnOnce("computer without cards", "computer's turn with an empty hand");
+        co_return;
+    }
+    auto& tweens = GetApp().Tweens();
+    tweens.Play(RotateTo(pickedCard, {0, p.y, a}, 0.2f));
+    tweens.Play(MoveTo(pickedCard, {p.x + o, p.y + o, p.z}, 0.4f));
+
+    GottenActions();
+
+    if (midContainer) pickedCard->SetParent(midContainer, true);
+    pickedCard->SetTag("MiddleBoard");
+    if (auto* selectable = pickedCard->GetComponent<Selectable>()) selectable->faceUp = true;
+    table.gottenBy = "Comp";
+    table.lastThrownCard = pickedCard->Name();
+    GetApp().GetLog().Info("Computer: " + pickedCard->Name());
+    AddingPointToMiddle();
+}
+
+bool ComputerPlayTurn::MiddleEmpty() const {
+    return ChildCount(midContainer) == 0;
+}
+
+bool ComputerPlayTurn::CandidateIsJack() const {
+    const int index = Run(*this).opponent.randomCard;
+    return index >= 0 && index < static_cast<int>(computerCards.size()) &&
+           IsJack(computerCards[index]);
+}
+
+void ComputerPlayTurn::PickCardsToPlay() {
+    TableState& table = Run(*this).table;
+    OpponentState& state = Run(*this).opponent;
+    Random& random = GetApp().GetRandom();
+    computerCards = GetApp().FindWithTag("Comp");
+    const int count = static_cast<int>(computerCards.size());
+    state.randomCard = random.Range(0, count);
+    pickedCard = {};
+    if (count == 0) return;
+
+    const std::string_view top = DeckManager::CardValue(table.lastThrownCard);
+    if (!MiddleEmpty()) {
+        for (ObjRef card : computerCards) {
+            if (DeckManager::CardValue(card->Name()) == top) {
+                pickedCard = card;
+                return;
+            }
+        }
+    }
+    if (table.pointsInTheMiddle > 0) {
+        for (ObjRef card : computerCards) {
+            if (IsJack(card)) {
+                pickedCard = card;
+                return;
+            }
+        }
+    }
+    if (CandidateIsJack() && count > 1 && !MiddleEmpty())
+        JackControl01();
+    else if (CandidateIsJack() && MiddleEmpty())
+        JackControl02();
+    else
+        pickedCard = computerCards[state.randomCard];
+}
+
+void ComputerPlayTurn::JackControl01() {
+    OpponentState& state = Run(*this).opponent;
+    Random& random = GetApp().GetRandom();
+    while (CandidateIsJack() && GetApp().FindWithTag("Comp").size() >= 2 &&
+           state.jackControl <= 9) {
+        state.randomCard = random.Range(0, static_cast<int>(GetApp().FindWithTag("Comp").size()));
+        ++state.jackControl;
+    }
+    pickedCard = computerCards[state.randomCard];
+    state.jackControl = 0;
+}
+
+void ComputerPlayTurn::JackControl02() {
+    OpponentState& state = Run(*this).opponent;
+    Random& random = GetApp().GetRandom();
+    while (CandidateIsJack() && MiddleEmpty() && GetApp().FindWithTag("Comp").size() >= 2 &&
+           state.jackControlB <= 4) {
+        state.randomCard = random.Range(0, static_cast<int>(GetApp().FindWithTag("Comp").size()));
+        ++state.jackControlB;
+    }
+    pickedCard = computerCards[state.randomCard];
+    state.jackControlB = 0;
+}
+
+void ComputerPlayTurn::GottenActions() {
+    TableState& table = Run(*this).table;
+    const int d = ChildCount(deckParent);
+    const int h = playerCardHolder ? playerCardHolder->Object().ChildCount() : 0;
+    const int m = ChildCount(midContainer);
+    const std::string code = pickedCard->Name();
+    Sequence s;
+    s.Append(ScaleTo(pickedCard, 1.5f, 0.2f));
+    Tween closing = ScaleTo(pickedCard, 1.0f, 0.3f);
+    switch (Cards::DecideThrow(d, h, m, table.lastThrownCard, code)) {
+        case ThrowOutcome::Pisti:
+            if (DeckManager::CardValue(code) == "10") table.pistiWithJ = true;
+            table.playerTurn = 0;
+            closing.OnStart([this] {
+                if (auto* c = Peer<PistiManager>(*this, "PistiManager")) c->PistiMade();
+            });
+            break;
+        case ThrowOutcome::Capture:
+            table.playerTurn = 0;
+            closing.OnComplete([this] {
+                if (auto* c = Peer<GottenCardsManager>(*this, "GottenCardsManager"))
+                    c->CardsGottenBy();
+            });
+            break;
+        case ThrowOutcome::LastCardOfHand:
+            closing.OnComplete([this] {
+                if (auto* c = Peer<SmallTurnManager>(*this, "SmallTurnManager")) c->SmallTurn();
+            });
+            break;
+        case ThrowOutcome::LastCardOfDeal:
+            closing.OnComplete([this] {
+                if (auto* c = Peer<EndTurnManager>(*this, "EndTurnManager")) c->EndofTurn();
+            });
+            break;
+        case ThrowOutcome::Ordinary:
+            closing.OnStart([this] {
+                if (auto* c = Peer<AlignmentManagement>(*this, "AlignmentManagement"))
+                    c->AlignCardsComp();
+            });
+            break;
+    }
+    s.Append(std::move(closing));
+    GetApp().Tweens().Play(std::move(s));
+}
+
+void ComputerPlayTurn::AddingPointToMiddle() {
+    TableState& table = Run(*this).table;
+    ObjRef label = Named(*this, "PointInTheMiddle");
+    if (const int points = DeckManager::CardPoints(pickedCard->Name()); points > 0) {
+        table.pointsInTheMiddle += points;
+        ShowNumber(*this, label, table.pointsInTheMiddle);
+    }
+}
+
+}  // namespace pisti

@@ -1,0 +1,129 @@
+#include "table/Cards.h"
+
+#include "opponent/AlignmentManagement.h"
+#include "opponent/ComputerPlayTurn.h"
+#include "opponent/PistiManager.h"
+#include "opponent/SoundManager.h"
+#include "table/DeckManager.h"
+#include "table/EndTurnManager.h"
+#include "table/GottenCardsManager.h"
+#include "table/PlayLinks.h"
+#include "table/SmallTurnManager.h"
+
+namespace pisti {
+
+void Cards::OnLoadEarly() {
+    deckManager = GetApp().FindComponent<DeckManager>();
+}
+
+bool Cards::OnTap() {
+    OnClick();
+    return true;
+}
+
+ThrowOutcome Cards::DecideThrow(int deck, int hands, int middle, std::string_view top,
+                                std::string_view card) {
+    const bool match = DeckManager::CardValue(top) == DeckManager::CardValue(card);
+    const bool jack = DeckManager::CardValue(card) == "10";
+    if (middle == 1 && match) return ThrowOutcome::Pisti;
+    if (middle >= 1 && (match || jack)) return ThrowOutcome::Capture;
+    if (hands == 1) return deck > 2 ? ThrowOutcome::LastCardOfHand : ThrowOutcome::LastCardOfDeal;
+    return ThrowOutcome::Ordinary;
+}
+
+bool Cards::CanThrow() const {
+    return Object().Tag() == "Player" && Run(*this).table.playerTurn == 1;
+}
+
+void Cards::OnClick() {
+    if (!CanThrow()) return;
+    ThrowCard();
+    if (auto* sound = GetApp().FindComponent<SoundManager>()) sound->ThrowingCard();
+}
+
+void Cards::ThrowCard() {
+    if (!CanThrow()) return;
+    TableState& table = Run(*this).table;
+    table.playerTurn = 0;
+    Random& random = GetApp().GetRandom();
+    const float r = random.Range(-0.2f, 0.2f);
+    const float a = random.Range(-20.0f, 20.0f);
+
+    ObjRef mid = Named(*this, "MidContainer");
+    ObjRef deck = Named(*this, "Deck");
+    ObjRef holder = Named(*this, "PlayerCardHolder");
+    const Vec3 p = PositionOf(mid);
+    Sequence s;
+    table.playerTurn = 2;
+
+    ObjRef card = Self();
+    auto& tweens = GetApp().Tweens();
+    tweens.Play(RotateTo(card, {0, p.y, a}, 0.2f));
+    tweens.Play(MoveTo(card, {p.x + r, p.y + r, p.z}, 0.4f));
+    s.Append(ScaleTo(card, 1.5f, 0.2f));
+
+    const std::string code = Object().Name();
+    Tween closing = ScaleTo(card, 1.0f, 0.3f);
+    switch (DecideThrow(ChildCount(deck), ChildCount(holder), ChildCount(mid), table.lastThrownCard,
+                        code)) {
+        case ThrowOutcome::Pisti:
+            table.playerTurn = 0;
+            if (DeckManager::CardValue(code) == "10") table.pistiWithJ = true;
+            closing.OnStart([this] { PistiMadeP(); });
+            break;
+        case ThrowOutcome::Capture:
+            table.playerTurn = 0;
+            closing.OnComplete([this] { CardsGottenByP(); });
+            break;
+        case ThrowOutcome::LastCardOfHand:
+            closing.OnComplete([this] { SmallTurnP(); });
+            break;
+        case ThrowOutcome::LastCardOfDeal:
+            closing.OnComplete([this] { EndofTurnP(); });
+            break;
+        case ThrowOutcome::Ordinary:
+            closing.OnStart([this] { AlignCardsB(); });
+            closing.OnComplete([this] { ComputerTurn(); });
+            break;
+    }
+    s.Append(std::move(closing));
+    tweens.Play(std::move(s));
+
+    if (mid) Object().SetParent(mid, true);
+    Object().SetTag("MiddleBoard");
+    table.gottenBy = "Player";
+    table.lastThrownCard = code;
+    GetApp().GetLog().Info("Player: " + code);
+
+    if (const int points = DeckManager::CardPoints(code); points > 0) {
+        table.pointsInTheMiddle += points;
+        ShowNumber(*this, Named(*this, "PointInTheMiddle"), table.pointsInTheMiddle);
+    }
+}
+
+void Cards::PistiMadeP() {
+    if (auto* c = Peer<PistiManager>(*this, "PistiManager")) c->PistiMade();
+}
+
+void Cards::CardsGottenByP() {
+    if (auto* c = Peer<GottenCardsManager>(*this, "GottenCardsManager")) c->CardsGottenBy();
+}
+
+void Cards::SmallTurnP() {
+    if (auto* c = Peer<SmallTurnManager>(*this, "SmallTurnManager")) c->SmallTurn();
+}
+
+void Cards::EndofTurnP() {
+    if (auto* c = Peer<EndTurnManager>(*this, "EndTurnManager")) c->EndofTurn();
+}
+
+void Cards::ComputerTurn() {
+    if (auto* c = Peer<ComputerPlayTurn>(*this, "ComputerPlayTurn"))
+        c->StartRoutine(c->PlayComputerTurn());
+}
+
+void Cards::AlignCardsB() {
+    if (auto* c = Peer<AlignmentManagement>(*this, "AlignmentManagement")) c->AlignCardsPlayer();
+}
+
+}  // namespace pisti

@@ -1,0 +1,122 @@
+#include "table/EndTurnManager.h"
+
+#include "opponent/AlignmentManagement.h"
+#include "opponent/ScoreAnimation.h"
+#include "table/DeckManager.h"
+#include "table/PlayLinks.h"
+#include "table/ScoreManager.h"
+#include "tournament/GameEndManager.h"
+
+namespace pisti {
+
+int EndTurnManager::MatchWinner(int playerScore, int compScore) {
+    if (playerScore <= 50 && compScore <= 50) return 0;
+    if (playerScore > compScore) return 1;
+    if (compScore > playerScore) return 2;
+    return 0;
+}
+
+void EndTurnManager::EndofTurn() {
+    StartRoutine(EndOfTurnIE());
+}
+
+Routine EndTurnManager::EndOfTurnIE() {
+    TableState& table = Run(*this).table;
+    ObjRef pilePlayer = Named(*this, "CardsGotByPlayer");
+    ObjRef pileComp = Named(*this, "CardsGotByComp");
+    Sequence s;
+    table.turnEndNum = table.playerTurn;
+
+    co_await Wait(0.8);
+    SetScale(deckPlaceHolder, 1);
+    ObjRef playerScore = Named(*this, "PlayerScore");
+    ObjRef compScore = Named(*this, "CompScore");
+    ObjRef middlePoints = Named(*this, "PointInTheMiddle");
+    DeckManager* deck = Peer<DeckManager>(*this, "DeckManager");
+    auto* anim = Peer<ScoreAnimation>(*this, "ScoreAnimation");
+
+    const bool toPlayer = table.lastGottenBy == "CardsGotByPlayer";
+    if (toPlayer || table.lastGottenBy == "CardsGotByComp") {
+        ObjRef pile = toPlayer ? pilePlayer : pileComp;
+        DealWithLastCards(pile);
+        if (deck) toPlayer ? deck->CardsAddToPlayer() : deck->CardsAddToComp();
+        table.directionForGotten = pile;
+        int& score = toPlayer ? table.playerScore : table.compScore;
+        score += table.pointsInTheMiddle;
+        ShowNumber(*this, toPlayer ? playerScore : compScore, score);
+        if (anim) toPlayer ? anim->PointAnimPlayer() : anim->PointAnimComp();
+        table.pointsInTheMiddle = 0;
+        ShowText(*this, middlePoints, "0");
+    } else {
+        GetApp().GetLog().WarnOnce("last pile",
+                                   "deal ended without a capture: " + table.lastGottenBy);
+    }
+
+    // The last pile is counted 0.2 s later, so it never takes part in the majority.
+    if (auto* bonus = Peer<ScoreManager>(*this, "ScoreManager")) {
+        if (table.hasGotbyPlayerNum > table.hasGotbyCompNum) {
+            bonus->AddThreeToPlayer();
+        } else if (table.hasGotbyCompNum > table.hasGotbyPlayerNum) {
+            bonus->AddThreeToComp();
+        } else {
+            bonus->AddThreeToComp();
+            bonus->AddThreeToPlayer();
+        }
+    }
+
+    ObjRef pulse = table.directionForGotten;
+    s.Append(ScaleTo(pulse, 1.4f, 0.2f))
+        .Append(ScaleTo(pulse, 0.7f, 0.2f))
+        .Append(ScaleTo(pulse, 1.0f, 0.2f));
+    GetApp().Tweens().Play(std::move(s));
+
+    matchWinner = MatchWinner(table.playerScore, table.compScore);
+    if (matchWinner == 0) {
+        NewGameSetup();
+        co_return;
+    }
+    GetApp().GetLog().Info(std::string("Match over: ") + (matchWinner == 1 ? "won " : "lost ") +
+                           std::to_string(table.playerScore) + " to " +
+                           std::to_string(table.compScore));
+    if (auto* end = GetApp().FindComponent<GameEndManager>())
+        matchWinner == 1 ? end->YouWinPopup() : end->YouLostPopup();
+}
+
+void EndTurnManager::DealWithLastCards(ObjRef placementObject) {
+    const std::vector<ObjRef> cards = GetApp().FindWithTag("MiddleBoard");
+    Sequence s2;
+    const Vec3 target = PositionOf(placementObject);
+    auto& tweens = GetApp().Tweens();
+    for (ObjRef card : cards) {
+        card->SetTag("Gotten");
+        s2.Append(MoveTo(card, target, 0.2f));
+        tweens.Play(ScaleTo(card, 0.3f, 0.2f));
+        tweens.Play(RotateTo(card, {0, target.y, -90}, 0.2f));
+        tweens.Play(FadeTo(card, 0, 0.2f));
+        if (placementObject) card->SetParent(placementObject, true);
+        GetApp().Destroy(card, 0.4);
+    }
+    if (!cards.empty()) tweens.Play(std::move(s2));
+}
+
+void EndTurnManager::NewGameSetup() {
+    TableState& table = Run(*this).table;
+    table.firstFourCondition = true;
+    SetScale(Named(*this, "ThreeCardIcon"), 1.5f);
+    table.firstTurn = true;
+    table.fourCardNames.clear();
+    DeckManager* deck = Peer<DeckManager>(*this, "DeckManager");
+    if (deck) {
+        deck->PlayCards();
+        deck->DivideCards();
+        deck->PickFirstFour();
+    }
+    table.deckCardCount = 52;
+    if (deck) deck->DealCardsPlayers();
+    if (auto* align = Peer<AlignmentManagement>(*this, "AlignmentManagement"))
+        align->AlignCardsFirst();
+    table.fourCardsPointAdded = false;
+    if (deck) deck->StartRoutine(deck->ResetGottenCardsIE());
+}
+
+}  // namespace pisti

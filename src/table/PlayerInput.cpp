@@ -1,0 +1,60 @@
+#include "table/PlayerInput.h"
+
+#include "opponent/AlignmentManagement.h"
+#include "table/Cards.h"
+#include "table/PlayLinks.h"
+#include "table/ThreeCardManager.h"
+
+namespace pisti {
+
+std::vector<ObjRef> PlayerInput::HandLeftToRight() const {
+    if (auto* align = GetApp().FindComponent<AlignmentManagement>())
+        return align->CardsInSlotOrder("Player");
+    return GetApp().FindWithTag("Player");
+}
+
+bool PlayerInput::ThrowNth(int n) {
+    const std::vector<ObjRef> hand = HandLeftToRight();
+    if (n < 1 || n > static_cast<int>(hand.size())) return false;
+    auto* card = hand[n - 1]->GetComponent<Cards>();
+    if (!card) return false;
+    card->OnClick();
+    return true;
+}
+
+void PlayerInput::OnKey(std::string_view key) {
+    if (key.size() == 1 && key[0] >= '1' && key[0] <= '4') ThrowNth(key[0] - '0');
+}
+
+void PlayerInput::OnFrame() {
+    if (!Run(*this).shell.autoplay) return;
+    if (!autoplayPending_ && Run(*this).table.playerTurn == 1 &&
+        !GetApp().FindWithTag("Player").empty()) {
+        autoplayPending_ = true;
+        StartRoutine(AutoplayIE());
+    }
+    // A demonstration closes the hidden-three popup by itself after a look.
+    auto* three = GetApp().FindComponent<ThreeCardManager>();
+    if (!closePending_ && three && three->threeCardPopupContainer &&
+        three->threeCardPopupContainer->ActiveInTree()) {
+        closePending_ = true;
+        StartRoutine(ClosePopupIE());
+    }
+}
+
+Routine PlayerInput::AutoplayIE() {
+    Random& random = GetApp().GetRandom();
+    co_await Wait(random.Range(autoplayMinPause, autoplayMaxPause));
+    autoplayPending_ = false;
+    if (Run(*this).table.playerTurn != 1) co_return;
+    const int count = static_cast<int>(GetApp().FindWithTag("Player").size());
+    if (count > 0) ThrowNth(random.Range(0, count) + 1);
+}
+
+Routine PlayerInput::ClosePopupIE() {
+    co_await Wait(1.5);
+    closePending_ = false;
+    if (auto* three = GetApp().FindComponent<ThreeCardManager>()) three->CloseThreeCardPopup();
+}
+
+}  // namespace pisti

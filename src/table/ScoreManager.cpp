@@ -1,0 +1,36 @@
+#include "table/ScoreManager.h"
+
+#include "opponent/ScoreAnimation.h"
+#include "table/PlayLinks.h"
+
+namespace pisti {
+
+void ScoreManager::OnLoadEarly() {
+    playerScoreContainer = GetApp().Find("PlayerScore");
+    compScoreContainer = GetApp().Find("CompScore");
+}
+
+void ScoreManager::AddThreeToPlayer() {
+    StartRoutine(AddThreeToPlayerIE());
+}
+void ScoreManager::AddThreeToComp() {
+    StartRoutine(AddThreeToCompIE());
+}
+
+Routine ScoreManager::AddThreeToPlayerIE() {
+    TableState& table = Run(*this).table;
+    table.playerScore += 3;
+    co_await Wait(0.2);
+    ShowNumber(*this, playerScoreContainer, table.playerScore);
+    if (auto* anim = Peer<ScoreAnimation>(*this, "ScoreAnimation")) anim->PointAnimPlayer();
+}
+
+Routine ScoreManager::AddThreeToCompIE() {
+    TableState& table = Run(*this).table;
+    table.compScore += 3;
+    co_await Wait(0.2);
+    ShowNumber(*this, compScoreContainer, table.compScore);
+    if (auto* anim = Peer<ScoreAnimation>(*this, "ScoreAnimation")) anim->PointAnimComp();
+}
+
+}  // namespace pisti

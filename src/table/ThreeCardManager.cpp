@@ -1,0 +1,48 @@
+#include "table/ThreeCardManager.h"
+
+#include "game/RunState.h"
+#include "profile/UserPrefsContoller.h"
+
+namespace pisti {
+
+void ThreeCardManager::OnLoadEarly() {
+    if (threeCardDemContainer) threeCardDemContainer->localScale = {0, 0, 0};
+}
+
+std::string ThreeCardManager::CardFolder(const std::string& cardStyle) {
+    if (cardStyle == "Classic") return "Images/Cards/Classic/";
+    if (cardStyle == "Modern") return "Images/Cards/NewStyle/";
+    return {};
+}
+
+void ThreeCardManager::showThreeCard() {
+    if (!threeCardDemContainer || !threeCardPopupContainer) {
+        GetApp().GetLog().WarnOnce("three card popup", "three-card popup content is missing");
+        return;
+    }
+    threeCardDemContainer->localScale = {1, 1, 1};
+    threeCardPopupContainer->SetActive(true);
+    Sequence s;
+    s.Append(ScaleTo(threeCardDemContainer, 1.4f, 0.2f))
+        .Append(ScaleTo(threeCardDemContainer, 0.8f, 0.2f))
+        .Append(ScaleTo(threeCardDemContainer, 1.0f, 0.2f));
+    GetApp().Tweens().Play(std::move(s));
+
+    const std::string folder = CardFolder(UserPrefsContoller::GetCardStyle(Store()));
+    if (folder.empty()) return;
+    const auto& names = Run(*this).table.fourCardNames;
+    const ObjRef pictures[3] = {threeCardFirst, threeCardSecond, threeCardThird};
+    for (std::size_t i = 0; i < 3 && i < names.size(); ++i) {
+        if (GameObject* o = pictures[i].get()) {
+            if (!o->picture) o->picture.emplace();
+            o->picture->path = folder + names[i];
+        }
+    }
+}
+
+void ThreeCardManager::CloseThreeCardPopup() {
+    if (threeCardDemContainer) threeCardDemContainer->localScale = {0, 0, 0};
+    if (threeCardPopupContainer) threeCardPopupContainer->SetActive(false);
+}
+
+}  // namespace pisti
