@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/App.h"
+#include "tournament/CoinsManager.h"
 
 namespace pisti {
 
@@ -41,7 +42,11 @@ class GameEndManager : public Component {
     void SetText(ObjRef& label, const std::string& field, const std::string& text);
     void SetColor(ObjRef& label, const std::string& field, Color color);
     void ShowAvatars();
+    void SetBackground(const std::string& picture);
+    void OpenPayout(CoinsManager::Payout outcome);
     bool Turkish() const;
+
+    bool settled_ = false;  // a match is settled once, whichever popup opened
 };
 
 }  // namespace pisti

@@ -1,0 +1,281 @@
+#include "opponent/GameButtonController.h"
+
+#include "daily/DailyRewardManager.h"
+#include "game/RunState.h"
+#include "profile/UserPrefsContoller.h"
+#include "tournament/GameEndManager.h"
+#include "tournament/PayoutManager.h"
+
+namespace pisti {
+
+namespace {
+using Prefs = UserPrefsContoller;
+
+// The ads component belongs to the app shell and may not be on every build of the screen.
+void CallIfPresent(App& app, const std::string& className, const std::string& op) {
+    if (!app.Registry().HasOperation(className, op)) return;
+    if (!app.GetWorld().FindComponentByClass(className)) return;
+    app.CallOperation(className + "." + op, "", nullptr);
+}
+
+bool Shown(const ObjRef& popup) {
+    return popup && popup->ActiveInTree();
+}
+
+void Bounce(Sequence& sequence, ObjRef popup) {
+    sequence.Append(ScaleTo(popup, 1.8f, 0.2f))
+        .Append(ScaleTo(popup, 0.8f, 0.2f))
+        .Append(ScaleTo(popup, 1.0f, 0.2f));
+}
+
+void SetLabel(const ObjRef& label, const std::string& text) {
+    if (label && label->text) label->text->text = text;
+}
+}  // namespace
+
+std::string GameButtonController::QuestionText(std::string_view popupCase,
+                                               std::string_view language) {
+    const bool turkish = language == "TR";
+    if (popupCase == "QuitGame")
+        return turkish ? "Oyundan Çıkmak İstediğinize Emin Misiniz?"
+                       : "Are You Sure You Want to Quit The Game?";
+    if (popupCase == "NewGame")
+        return turkish ? "Yeni Oyuna Başlamak İstediğinizden Emin Misiniz?"
+                       : "Are You Sure You Want to Play New Game?";
+    return {};
+}
+
+std::string GameButtonController::YesText(std::string_view popupCase, std::string_view language) {
+    if (language == "TR") return "EVET";
+    return popupCase == "NewGame" ? "PLAY" : "QUIT";
+}
+
+std::string GameButtonController::NoText(std::string_view, std::string_view language) {
+    return language == "TR" ? "HAYIR" : "STAY";
+}
+
+std::string GameButtonController::PlayAgainDestination(std::string_view gameType, int realStage,
+                                                       bool gameLost) {
+    if (gameType == "Tournament" && (realStage == 3 || gameLost)) return "TournamentPage";
+    return "MatchMakingPage";
+}
+
+void GameButtonController::OnLoadEarly() {
+    for (ObjRef* popup : {&decisionPopup, &settingPopup}) {
+        if (!*popup) {
+            GetApp().GetLog().WarnOnce("GameButtonController.popups",
+                                       "GameButtonController: settings or decision popup missing");
+            continue;
+        }
+        (*popup)->localScale = {0, 0, 0};
+        (*popup)->SetActive(false);
+    }
+}
+
+void GameButtonController::OnFrame() {
+    if (!settingPopup) return;
+    const float volume = Prefs::GetMasterVolume(Store());
+    if (gameSound) {
+        if (!gameSound->picture) gameSound->picture.emplace();
+        if (volume == 0.0f)
+            gameSound->picture->path = kSoundOffIcon;
+        else if (volume == 1.0f)
+            gameSound->picture->path = kSoundOnIcon;
+    }
+    const std::string& popupCase = Run(*this).tournament.popupCase;
+    if (popupCase == "QuitGame" || popupCase == "NewGame") {
+        const std::string language = Prefs::GetGameLanguage(Store());
+        SetLabel(yesButtonText, YesText(popupCase, language));
+        SetLabel(noButtonText, NoText(popupCase, language));
+    }
+}
+
+void GameButtonController::OnKey(std::string_view key) {
+    if (key != "Escape") return;
+    App& app = GetApp();
+    // Topmost first: the popups that open over the end of the match, then the settings pair.
+    if (auto* daily = app.FindComponent<DailyRewardManager>();
+        daily && Shown(daily->dailyRewardPopup)) {
+        HideDailyReward();
+        return;
+    }
+    if (auto* payout = app.FindComponent<PayoutManager>(); payout && Shown(payout->payoutPopup)) {
+        EndGameClaim();
+        return;
+    }
+    if (Shown(decisionPopup)) {
+        NoButton();
+        return;
+    }
+    if (Shown(settingPopup)) {
+        HideSettings();
+        return;
+    }
+    if (Shown(app.Find("ThreeCardPopupContainer"))) {
+        CloseThreeCardPopup();
+        return;
+    }
+    // The end-of-match popup has its own buttons; the settings stay behind it.
+    if (auto* end = app.FindComponent<GameEndManager>(); end && Shown(end->gameEndContainer))
+        return;
+    ShowSettings();
+}
+
+void GameButtonController::ShowSettings() {
+    if (busy_ || !settingPopup || Shown(settingPopup)) return;
+    if (popupCoverFirst) popupCoverFirst->SetActive(true);
+    settingPopup->SetActive(true);
+    Sequence show;
+    Bounce(show, settingPopup);
+    GetApp().Tweens().Play(std::move(show));
+}
+
+void GameButtonController::HideSettings() {
+    if (busy_) return;
+    busy_ = true;
+    StartRoutine(HideSettingsIE());
+}
+
+Routine GameButtonController::HideSettingsIE() {
+    co_await NextFrame();
+    if (settingPopup) {
+        Sequence hide;
+        hide.Append(ScaleTo(settingPopup, 1.4f, 0.2f)).Append(ScaleTo(settingPopup, 0.0f, 0.4f));
+        GetApp().Tweens().Play(std::move(hide));
+    }
+    co_await Wait(0.5);
+    if (popupCoverFirst) popupCoverFirst->SetActive(false);
+    if (settingPopup) settingPopup->SetActive(false);
+    busy_ = false;
+}
+
+void GameButtonController::ChangeGameSound() {
+    const float volume = Prefs::GetMasterVolume(Store());
+    if (volume == 1.0f)
+        Prefs::SetMasterVolume(Store(), 0.0f);
+    else if (volume == 0.0f)
+        Prefs::SetMasterVolume(Store(), 1.0f);
+    else
+        return;
+    Store().Flush();
+}
+
+void GameButtonController::HomeButton() {
+    if (busy_) return;
+    busy_ = true;
+    Run(*this).tournament.popupCase = "QuitGame";
+    StartRoutine(HomeButtonIE());
+    SetLabel(decisionPopupContent, QuestionText("QuitGame", Prefs::GetGameLanguage(Store())));
+}
+
+void GameButtonController::NewGameButton() {
+    if (busy_) return;
+    busy_ = true;
+    Run(*this).tournament.popupCase = "NewGame";
+    StartRoutine(HomeButtonIE());
+    SetLabel(decisionPopupContent, QuestionText("NewGame", Prefs::GetGameLanguage(Store())));
+}
+
+Routine GameButtonController::HomeButtonIE() {
+    co_await NextFrame();
+    // One sequence: the settings shrink away, then the question bounces in.
+    Sequence swap;
+    if (settingPopup)
+        swap.Append(ScaleTo(settingPopup, 1.4f, 0.2f)).Append(ScaleTo(settingPopup, 0.0f, 0.2f));
+    if (decisionPopup) Bounce(swap, decisionPopup);
+    GetApp().Tweens().Play(std::move(swap.SetTarget(Self())));
+    co_await Wait(0.3);
+    if (decisionPopup) decisionPopup->SetActive(true);
+    co_await Wait(0.4);
+    if (settingPopup) settingPopup->SetActive(false);
+    busy_ = false;
+}
+
+void GameButtonController::YesButton() {
+    if (busy_) return;
+    busy_ = true;
+    StartRoutine(HideSettingsIE());
+    StartRoutine(YesButtonIE());
+}
+
+Routine GameButtonController::YesButtonIE() {
+    co_await NextFrame();
+    if (decisionPopup) {
+        Sequence hide;
+        hide.Append(ScaleTo(decisionPopup, 1.4f, 0.2f)).Append(ScaleTo(decisionPopup, 0.0f, 0.4f));
+        GetApp().Tweens().Play(std::move(hide));
+    }
+    co_await Wait(0.5);
+    if (decisionPopup) decisionPopup->SetActive(false);
+    const std::string& popupCase = Run(*this).tournament.popupCase;
+    if (popupCase == "QuitGame")
+        GetApp().LoadScreen("LandingPage");
+    else if (popupCase == "NewGame")
+        GetApp().LoadScreen("MatchMakingPage");
+    CallIfPresent(GetApp(), "AdsManager", "DestroyBanner");
+}
+
+void GameButtonController::NoButton() {
+    if (busy_) return;
+    busy_ = true;
+    StartRoutine(NoButtonIE());
+}
+
+Routine GameButtonController::NoButtonIE() {
+    co_await NextFrame();
+    // One sequence: the question shrinks away, then the settings bounce back.
+    Sequence swap;
+    if (decisionPopup)
+        swap.Append(ScaleTo(decisionPopup, 1.4f, 0.2f)).Append(ScaleTo(decisionPopup, 0.0f, 0.4f));
+    if (settingPopup) Bounce(swap, settingPopup);
+    GetApp().Tweens().Play(std::move(swap.SetTarget(Self())));
+    co_await Wait(0.5);
+    if (settingPopup) settingPopup->SetActive(true);
+    if (decisionPopup) decisionPopup->SetActive(false);
+    busy_ = false;
+}
+
+void GameButtonController::EndGameHomeButton() {
+    GetApp().LoadScreen("LandingPage");
+}
+
+void GameButtonController::PlayAgain() {
+    auto& run = Run(*this).tournament;
+    const std::string gameType = Prefs::GetGameType(Store());
+    const std::string destination = PlayAgainDestination(gameType, run.realStage, run.gameLost);
+    if (gameType == "Tournament" && run.realStage != 3 && run.gameLost) run.gameLost = false;
+    GetApp().LoadScreen(destination);
+    CallIfPresent(GetApp(), "AdsManager", "DestroyBanner");
+}
+
+void GameButtonController::EndGameClaim() {
+    if (auto* payout = GetApp().FindComponent<PayoutManager>())
+        payout->HidePayoutPopup();
+    else
+        GetApp().GetLog().WarnOnce("GameButtonController.payout",
+                                   "GameButtonController: no PayoutManager on this screen");
+}
+
+void GameButtonController::HideDailyReward() {
+    if (auto* daily = GetApp().FindComponent<DailyRewardManager>())
+        daily->HideDailyRewardPopup();
+    else
+        GetApp().GetLog().WarnOnce("GameButtonController.daily",
+                                   "GameButtonController: no DailyRewardManager on this screen");
+}
+
+void GameButtonController::CloseThreeCardPopup() {
+    World& world = GetApp().GetWorld();
+    if (ObjRef dem = world.FindIncludingInactive("ThreeCardDemContainer"))
+        dem->localScale = {0, 0, 0};
+    else
+        GetApp().GetLog().WarnOnce("GameButtonController.ThreeCardDemContainer",
+                                   "GameButtonController: no object ThreeCardDemContainer");
+    if (ObjRef popup = world.FindIncludingInactive("ThreeCardPopupContainer"))
+        popup->SetActive(false);
+    else
+        GetApp().GetLog().WarnOnce("GameButtonController.ThreeCardPopupContainer",
+                                   "GameButtonController: no object ThreeCardPopupContainer");
+}
+
+}  // namespace pisti

@@ -1,0 +1,305 @@
+#include "tournament/GameEndManager.h"
+
+#include "daily/DailyRewardManager.h"
+#include "game/RunState.h"
+#include "opponent/SoundManager.h"
+#include "profile/UserPrefsContoller.h"
+#include "tournament/CoinsManager.h"
+#include "tournament/PayoutManager.h"
+
+namespace pisti {
+
+namespace {
+using Prefs = UserPrefsContoller;
+
+// The ads component belongs to the app shell and may not be on every build of the screen.
+void CallIfPresent(App& app, const std::string& className, const std::string& op) {
+    if (!app.Registry().HasOperation(className, op)) return;
+    if (!app.GetWorld().FindComponentByClass(className)) return;
+    app.CallOperation(className + "." + op, "", nullptr);
+}
+
+const char* Pick(bool turkish, const char* tr, const char* other) {
+    return turkish ? tr : other;
+}
+}  // namespace
+
+bool GameEndManager::Turkish() const {
+    return Prefs::GetGameLanguage(Store()) == "TR";
+}
+
+void GameEndManager::OnLoadEarly() {
+    if (!gameEndContainer) {
+        GetApp().GetLog().WarnOnce("GameEndManager.gameEndContainer",
+                                   "GameEndManager: no end-of-match popup (gameEndContainer)");
+        return;
+    }
+    gameEndContainer->localScale = {0, 0, 0};
+    gameEndContainer->SetAlpha(0);
+}
+
+void GameEndManager::OnLoadLate() {
+    Run(*this).tournament.gameLost = false;
+    CallIfPresent(GetApp(), "AdsManager", "RequestInterstitial");
+}
+
+void GameEndManager::SetText(ObjRef& label, const std::string& field, const std::string& text) {
+    if (!label || !label->text) {
+        GetApp().GetLog().WarnOnce("GameEndManager." + field,
+                                   "GameEndManager: no text label for " + field);
+        return;
+    }
+    label->text->text = text;
+}
+
+void GameEndManager::SetColor(ObjRef& label, const std::string& field, Color color) {
+    if (!label || !label->text) {
+        GetApp().GetLog().WarnOnce("GameEndManager." + field,
+                                   "GameEndManager: no text label for " + field);
+        return;
+    }
+    label->text->color = color;
+}
+
+void GameEndManager::YouWinPopup() {
+    if (settled_) {
+        GetApp().GetLog().Info("GameEndManager: the match is already settled");
+        return;
+    }
+    settled_ = true;
+    auto& run = Run(*this).tournament;
+    KeyValueStore& store = Store();
+    const bool turkish = Turkish();
+    const bool tournament = Prefs::GetGameType(store) == "Tournament";
+
+    CallIfPresent(GetApp(), "AdsManager", "ShowInterstitial");
+    if (auto* sound = GetApp().FindComponent<SoundManager>()) sound->WinGameSound();
+
+    if (gameEndContainer) gameEndContainer->SetActive(true);
+    SetColor(playerEndScore, "playerEndScore", WinColor());
+    SetColor(compEndScore, "compEndScore", LossColor());
+
+    if (tournament) {
+        SetColor(playerEndState, "playerEndState", WinColor());
+        SetColor(compEndState, "compEndState", LossColor());
+        if (run.realStage == 3) {
+            SetText(playerEndState, "playerEndState", Pick(turkish, "ŞAMPİYON", "CHAMPION"));
+            SetText(compEndState, "compEndState", Pick(turkish, "2. OLDU", "2ND PLACE"));
+        } else {
+            SetText(playerEndState, "playerEndState", Pick(turkish, "TUR ATLADI", "WINNER"));
+            SetText(compEndState, "compEndState", Pick(turkish, "ELENDİ", "ELIMINATED"));
+        }
+    }
+
+    SpinBursts();
+    SetBackground("Images/StableImages/YouWonPopup");
+    ShowAvatars();
+    CoinsDemonstration();
+    StableContent();
+    SetText(endWonTitle, "endWonTitle", Pick(turkish, "KAZANDINIZ!", "YOU WON!"));
+    SetText(endLostTitle, "endLostTitle", "");
+    ShowPopup();
+
+    const TableState& table = Run(*this).table;
+    Prefs::SetPistiCount(store, table.pistiPlayerCount);
+    Prefs::SetWinCount(store);
+
+    if (tournament) {
+        const std::string stageKey = Prefs::CurrentStageKey(store);
+        NextRoundButton();
+        if (run.realStage == 3) {
+            OpenPayout(CoinsManager::Payout::FinalWin);
+            Prefs::SetDivisonStage(store, stageKey, 0);
+        } else {
+            Prefs::SetDivisonStage(store, stageKey, run.realStage + 1);
+        }
+    } else {
+        SetText(endGameGreenButton, "endGameGreenButton",
+                Pick(turkish, "TEKRAR OYNA", "PLAY AGAIN"));
+    }
+    store.Flush();
+
+    DailyChallengeAction();
+}
+
+void GameEndManager::YouLostPopup() {
+    if (settled_) {
+        GetApp().GetLog().Info("GameEndManager: the match is already settled");
+        return;
+    }
+    settled_ = true;
+    auto& run = Run(*this).tournament;
+    KeyValueStore& store = Store();
+    const bool turkish = Turkish();
+    const bool tournament = Prefs::GetGameType(store) == "Tournament";
+
+    run.gameLost = true;
+    CallIfPresent(GetApp(), "AdsManager", "ShowInterstitial");
+    if (auto* sound = GetApp().FindComponent<SoundManager>()) sound->YouLoseSound();
+
+    if (gameEndContainer) gameEndContainer->SetActive(true);
+    SetColor(playerEndScore, "playerEndScore", LossColor());
+    SetColor(compEndScore, "compEndScore", WinColor());
+
+    if (tournament) {
+        NextRoundButton();
+        SetColor(compEndState, "compEndState", WinColor());
+        SetColor(playerEndState, "playerEndState", LossColor());
+        if (run.realStage == 3) {
+            SetText(compEndState, "compEndState", Pick(turkish, "ŞAMPİYON", "CHAMPION"));
+            SetText(playerEndState, "playerEndState", Pick(turkish, "2. OLDU", "2ND PLACE"));
+        } else {
+            SetText(compEndState, "compEndState", Pick(turkish, "TUR ATLADI", "WINNER"));
+            SetText(playerEndState, "playerEndState", Pick(turkish, "ELENDİ", "ELIMINATED"));
+        }
+    }
+
+    for (const char* name : {"Burst", "BurstB", "BurstC"})
+        if (ObjRef burst = GetApp().Find(name)) burst->SetActive(false);
+    SetBackground("Images/StableImages/YouLostPopup");
+    ShowAvatars();
+    CoinsDemonstration();
+    StableContent();
+    SetText(endLostTitle, "endLostTitle", Pick(turkish, "KAYBETTİNİZ :(", "YOU LOST :("));
+    SetText(endWonTitle, "endWonTitle", "");
+    ShowPopup();
+
+    Prefs::SetPistiCount(store, Run(*this).table.pistiPlayerCount);
+
+    if (tournament) {
+        const std::string stageKey = Prefs::CurrentStageKey(store);
+        switch (run.realStage) {
+            case 1:
+                OpenPayout(CoinsManager::Payout::QuarterLose);
+                break;
+            case 2:
+                OpenPayout(CoinsManager::Payout::SemiLose);
+                break;
+            case 3:
+                OpenPayout(CoinsManager::Payout::FinalLose);
+                break;
+            default:
+                break;  // a first-round loss pays nothing
+        }
+        Prefs::SetDivisonStage(store, stageKey, 0);
+    }
+    store.Flush();
+
+    DailyChallengeAction();
+}
+
+// The popup opens first; its first counting step waits a frame, so it sees the new amount.
+void GameEndManager::OpenPayout(CoinsManager::Payout outcome) {
+    if (auto* payout = GetApp().FindComponent<PayoutManager>())
+        payout->ShowPayoutPopup();
+    else
+        GetApp().GetLog().WarnOnce("GameEndManager.payout", "GameEndManager: no PayoutManager");
+    CoinsManager::RunCase(GetApp(), outcome);
+}
+
+void GameEndManager::SpinBursts() {
+    struct Spin {
+        const char* name;
+        float degrees;
+        float seconds;
+    };
+    // Relative steps keep the pace whatever angle the content gives the burst.
+    for (const Spin& spin :
+         {Spin{"Burst", 1, 0.05f}, Spin{"BurstB", -1, 0.07f}, Spin{"BurstC", 1, 0.04f}}) {
+        ObjRef burst = GetApp().Find(spin.name);
+        if (!burst) {
+            GetApp().GetLog().WarnOnce(std::string("GameEndManager.") + spin.name,
+                                       std::string("GameEndManager: no object ") + spin.name);
+            continue;
+        }
+        GetApp().Tweens().Play(RotateTo(burst, {0, 0, spin.degrees}, spin.seconds)
+                                   .SetRelative()
+                                   .SetLoops(-1, LoopType::Incremental));
+    }
+}
+
+void GameEndManager::SetBackground(const std::string& picture) {
+    ObjRef background = GetApp().Find("ContainerBG");
+    if (!background) {
+        GetApp().GetLog().WarnOnce("GameEndManager.ContainerBG",
+                                   "GameEndManager: no object ContainerBG");
+        return;
+    }
+    if (!background->picture) background->picture.emplace();
+    background->picture->path = picture;
+}
+
+void GameEndManager::ShowAvatars() {
+    const auto show = [this](ObjRef& target, const std::string& field, const std::string& id) {
+        if (!target) {
+            GetApp().GetLog().WarnOnce("GameEndManager." + field, "GameEndManager: no " + field);
+            return;
+        }
+        if (!target->picture) target->picture.emplace();
+        target->picture->path = "Images/Avatars/" + id;
+    };
+    show(playerEndPicture, "playerEndPicture", Prefs::GetPlayerAvatar(Store()));
+    show(compEndPicture, "compEndPicture", Prefs::GetCompAvatar(Store()));
+}
+
+void GameEndManager::CoinsDemonstration() {
+    const bool normal = Prefs::GetGameType(Store()) == "Normal";
+    for (ObjRef* container : {&playerGameEndCoinsContainer, &compGameEndCoinsContainer})
+        if (*container) (*container)->SetActive(!normal);
+}
+
+void GameEndManager::StableContent() {
+    const TableState& table = Run(*this).table;
+    SetText(playerEndScore, "playerEndScore", std::to_string(table.playerScore));
+    SetText(compEndScore, "compEndScore", std::to_string(table.compScore));
+    SetText(playerEndPisti, "playerEndPisti", std::to_string(table.pistiPlayerCount));
+    SetText(compEndPisti, "compEndPisti", std::to_string(table.pistiCompCount));
+    SetText(playerEndTitle, "playerEndTitle", Prefs::GetPlayerName(Store()));
+    SetText(compEndTitle, "compEndTitle", Prefs::GetCompName(Store()));
+}
+
+void GameEndManager::NextRoundButton() {
+    const std::string language = Prefs::GetGameLanguage(Store());
+    if (language != "TR" && language != "ENG") return;
+    const auto& run = Run(*this).tournament;
+    const bool turkish = language == "TR";
+    const bool runOver = run.realStage == 3 || run.gameLost;
+    SetText(endGameGreenButton, "endGameGreenButton",
+            runOver ? Pick(turkish, "TURNUVA SAYFASI", "TOURNAMENT PAGE")
+                    : Pick(turkish, "SONRAKİ TUR", "NEXT ROUND"));
+}
+
+void GameEndManager::ShowPopup() {
+    if (!gameEndContainer) return;
+    auto& tweens = GetApp().Tweens();
+    tweens.Play(FadeTo(gameEndContainer, 1, 0.4f));
+    Sequence bounce;
+    bounce.Append(ScaleTo(gameEndContainer, 1.4f, 0.2f))
+        .Append(ScaleTo(gameEndContainer, 0.8f, 0.2f))
+        .Append(ScaleTo(gameEndContainer, 1.0f, 0.2f));
+    tweens.Play(std::move(bounce));
+}
+
+void GameEndManager::DailyChallengeAction() {
+    KeyValueStore& store = Store();
+    const std::string day = Prefs::GetDayofChallenge(store);
+    // No date selected: nothing to charge the pistis to and nothing to pay.
+    if (day.empty()) return;
+    const int remaining = store.GetInt(day) - Run(*this).table.pistiPlayerCount;
+    store.SetInt(day, remaining);
+    store.Flush();
+    if (remaining > 0) return;
+    const std::string wonDates = store.GetString(Prefs::kWonDates);
+    if (Prefs::DateListContains(wonDates, day)) return;
+
+    Prefs::SetEarnCoins(store, 10000);
+    if (auto* reward = GetApp().FindComponent<DailyRewardManager>())
+        reward->ShowDailyRewardPopup();
+    else
+        GetApp().GetLog().WarnOnce("GameEndManager.daily", "GameEndManager: no DailyRewardManager");
+    store.SetString(Prefs::kWonDates, wonDates + ", " + day);
+    store.Flush();
+    GetApp().GetLog().Info("Daily challenge " + day + " completed: 10000 coins");
+}
+
+}  // namespace pisti
