@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/RunState.h"
+#include "opponent/ComputerPlayTurn.h"
 #include "table/DeckManager.h"
 #include "table/PlayerCardHolder.h"
 #include "table/Selectable.h"
@@ -130,8 +131,10 @@ void AlignmentManagement::AlignCardsFirst() {
             s.Append(RotateTo(cards[i], SlotAngles(anchor, slot.angle), 0));
             Tween move = MoveTo(cards[i], SlotPoint(anchor, slot), 0.2f);
             if (!isPlayer && i == 3 && table.playerTurn == 2)
-                move.OnComplete(
-                    [this] { CallIfPresent(GetApp(), "ComputerPlayTurn", "FirstComputerTurn"); });
+                move.OnComplete([this] {
+                    if (auto* computer = GetApp().FindComponent<ComputerPlayTurn>())
+                        computer->FirstComputerTurn();
+                });
             s.Append(std::move(move));
         }
     };
