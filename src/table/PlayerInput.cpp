@@ -17,9 +17,16 @@ bool PlayerInput::ThrowNth(int n) {
     const std::vector<ObjRef> hand = HandLeftToRight();
     if (n < 1 || n > static_cast<int>(hand.size())) return false;
     auto* card = hand[n - 1]->GetComponent<Cards>();
-    if (!card) return false;
+    if (!card || Covered(hand[n - 1])) return false;
     card->OnClick();
     return true;
+}
+
+bool PlayerInput::Covered(ObjRef card) {
+    // A popup's cover over the card swallows a tap there; a neighbouring card does not.
+    const Vec3 p = card->WorldPosition();
+    ObjRef hit = GetApp().HitTest({p.x, p.y});
+    return hit && !hit->GetComponent<Cards>();
 }
 
 void PlayerInput::OnKey(std::string_view key) {

@@ -20,10 +20,12 @@ class PlayerInput : public Component {
 
     // The human's hand from left to right (the slot order of the layout).
     std::vector<ObjRef> HandLeftToRight() const;
-    // Taps the n-th card (1-based) from the left; false when there is no such card.
+    // Taps the n-th card (1-based) from the left; false when there is no such card or a popup
+    // covers it.
     bool ThrowNth(int n);
 
   private:
+    bool Covered(ObjRef card);
     Routine AutoplayIE();
     Routine ClosePopupIE();
     bool autoplayPending_ = false;
