@@ -103,16 +103,14 @@ TEST_F(FeedbackTest, ASecondLoadKeepsOneSoundPlayer) {
     app_->Step(1.0 / 60);
     auto* first = app_->FindComponent<SoundManager>();
     for (int load = 0; load < 2; ++load) {
+        const std::size_t before = Sound().played.size();
         app_->LoadScreen("Game");
-        app_->Step(1.0 / 60);
-        Sound().played.clear();
-        app_->RunFrames(2);
+        app_->RunFor(2.5);
         const auto all = app_->GetWorld().FindComponents<SoundManager>(true);
         ASSERT_EQ(all.size(), 1u);
         EXPECT_EQ(all.front(), first);
+        EXPECT_EQ(Sound().played.size() - before, 12u);  // each deal sound once
     }
-    app_->RunFor(2.5);
-    EXPECT_EQ(Sound().played.size(), 12u);  // the last deal's sounds, each once
 }
 
 TEST_F(FeedbackTest, ThemeAndCardBackComeFromTheProfile) {
