@@ -75,7 +75,7 @@ void GameEndManager::YouWinPopup() {
     CallIfPresent(GetApp(), "AdsManager", "ShowInterstitial");
     if (auto* sound = GetApp().FindComponent<SoundManager>()) sound->WinGameSound();
 
-    if (gameEndContainer) gameEndContainer->SetActive(true);
+    ShowCover();
     SetColor(playerEndScore, "playerEndScore", WinColor());
     SetColor(compEndScore, "compEndScore", LossColor());
 
@@ -137,7 +137,7 @@ void GameEndManager::YouLostPopup() {
     CallIfPresent(GetApp(), "AdsManager", "ShowInterstitial");
     if (auto* sound = GetApp().FindComponent<SoundManager>()) sound->YouLoseSound();
 
-    if (gameEndContainer) gameEndContainer->SetActive(true);
+    ShowCover();
     SetColor(playerEndScore, "playerEndScore", LossColor());
     SetColor(compEndScore, "compEndScore", WinColor());
 
@@ -182,6 +182,10 @@ void GameEndManager::YouLostPopup() {
                 break;  // a first-round loss pays nothing
         }
         Prefs::SetDivisonStage(store, stageKey, 0);
+    } else {
+        // The label would otherwise keep whatever the content says, in one language only.
+        SetText(endGameGreenButton, "endGameGreenButton",
+                Pick(turkish, "TEKRAR OYNA", "PLAY AGAIN"));
     }
     store.Flush();
 
@@ -195,6 +199,11 @@ void GameEndManager::OpenPayout(CoinsManager::Payout outcome) {
     else
         GetApp().GetLog().WarnOnce("GameEndManager.payout", "GameEndManager: no PayoutManager");
     CoinsManager::RunCase(GetApp(), outcome);
+}
+
+void GameEndManager::ShowCover() {
+    if (gameEndCover) gameEndCover->SetActive(true);
+    if (gameEndContainer) gameEndContainer->SetActive(true);
 }
 
 void GameEndManager::SpinBursts() {

@@ -11,6 +11,7 @@ namespace pisti {
 // totals, the tournament stage, payouts and trophies, and the daily challenge.
 class GameEndManager : public Component {
   public:
+    ObjRef gameEndCover;      // dark cover behind the popup, so the table no longer reacts
     ObjRef gameEndContainer;  // the popup; its picture's alpha is animated
     ObjRef playerEndScore, compEndScore;
     ObjRef playerEndPisti, compEndPisti;
@@ -39,6 +40,7 @@ class GameEndManager : public Component {
     void NextRoundButton();
     void SpinBursts();
     void ShowPopup();
+    void ShowCover();
     void SetText(ObjRef& label, const std::string& field, const std::string& text);
     void SetColor(ObjRef& label, const std::string& field, Color color);
     void ShowAvatars();

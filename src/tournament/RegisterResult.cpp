@@ -9,6 +9,7 @@ namespace pisti {
 
 void RegisterResultComponents(ComponentRegistry& registry) {
     registry.Register<GameEndManager>("GameEndManager")
+        .Field("gameEndCover", &GameEndManager::gameEndCover)
         .Field("gameEndContainer", &GameEndManager::gameEndContainer)
         .Field("playerEndScore", &GameEndManager::playerEndScore)
         .Field("compEndScore", &GameEndManager::compEndScore)
