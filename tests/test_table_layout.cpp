@@ -153,7 +153,7 @@ TEST_F(LayoutTest, ComputerLeadingShowsItsTurnPictures) {
     Table().turnEndNum = 1;
     LoadGame();
     EXPECT_EQ(Table().playerTurn, 2);
-    EXPECT_NEAR(Find("PlayerTwoOn")->Alpha(), 1, 1e-3);  // content starts visible
+    EXPECT_NEAR(Find("PlayerTwoOn")->Alpha(), 0, 1e-3);  // nobody is lit before the first frame
     app_->RunFor(2.45);
     EXPECT_NEAR(Find("PlayerTwoOn")->Alpha(), 1, 1e-3);
     EXPECT_NEAR(Find("PlayerOneOn")->Alpha(), 0, 1e-3);
