@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/Game.h"
+#include "game/RunState.h"
 #include "platform/App.h"
 #include "platform/MemoryStore.h"
 #include "platform/headless/Headless.h"
@@ -64,7 +65,8 @@ class EngineFixture : public ::testing::Test {
         services.system = std::make_unique<FixedSystem>(Date{2026, 12, 22}, false);
         AppConfig config;
         config.scenesDir = (dir_ / "scenes").string();
-        app_ = std::make_unique<App>(config, std::move(services), std::move(registry), nullptr);
+        app_ = std::make_unique<App>(config, std::move(services), std::move(registry),
+                                     std::make_unique<RunState>());
         return *app_;
     }
 
