@@ -17,6 +17,9 @@ struct Take {
 
 struct DealReport {
     std::vector<Take> takes;
+    bool playerLed = false;      // who threw the deal's first card
+    bool lastByPlayer = false;   // who threw its last card
+    bool lastThrowTook = false;  // and whether that card took the pile
     int playerGain = 0, compGain = 0;
     int playerPistis = 0, compPistis = 0;
 };
@@ -24,11 +27,21 @@ struct DealReport {
 // Watches one match frame by frame.
 class Referee {
   public:
-    explicit Referee(App& app) : app_(app) {}
+    explicit Referee(App& app) : app_(app), logRead_(app.GetLog().Lines().size()) {}
 
     // After each frame: records the cards that started flying into a pile this frame.
     void Observe() {
         const TableState& t = pisti::Run(app_).table;
+        const auto& lines = app_.GetLog().Lines();
+        for (; logRead_ < lines.size(); ++logRead_) {
+            const std::string& line = lines[logRead_];
+            const bool player = line.rfind("Player: ", 0) == 0;
+            if (!player && line.rfind("Computer: ", 0) != 0) continue;
+            if (!threwInDeal_) current_.playerLed = player;
+            threwInDeal_ = true;
+            current_.lastByPlayer = player;
+            current_.lastThrowTook = false;
+        }
         Take player{true, {}, false}, comp{false, {}, false};
         for (ObjRef card : app_.GetWorld().FindWithTag("Gotten")) {
             const auto key = Key(card);
@@ -51,6 +64,7 @@ class Referee {
         for (Take* take : {&player, &comp}) {
             if (take->codes.empty()) continue;
             take->lastPile = newDeal || matchOver;
+            if (!take->lastPile) current_.lastThrowTook = true;
             current_.takes.push_back(*take);
         }
         if (newDeal || matchOver) CloseDeal(t);
@@ -79,10 +93,13 @@ class Referee {
         compPistisBefore_ = t.pistiCompCount;
         deals_.push_back(std::move(current_));
         current_ = {};
+        threwInDeal_ = false;
     }
 
     App& app_;
+    std::size_t logRead_;
     std::set<std::uint64_t> seen_;
+    bool threwInDeal_ = false;
     DealReport current_;
     std::vector<DealReport> deals_;
     int deckBefore_ = 0;
@@ -130,35 +147,43 @@ struct MatchResult {
     bool finished = false;
 };
 
-MatchResult PlayMatch(std::uint64_t seed, double dt) {
-    auto app = MakeGameApp(seed, true);
-    EXPECT_TRUE(LoadGame(*app));
-    Referee referee(*app);
-    const double limit = 20 * 60;  // simulated seconds; a match takes a few minutes
-    while (!referee.Over() && app->Time() < limit) {
-        app->Step(dt);
+// The leader of a deal: the computer only after it threw the last card and took nothing.
+bool NextLedByPlayer(const DealReport& previous) {
+    return previous.lastByPlayer || previous.lastThrowTook;
+}
+
+// One match on the app's game screen, loaded afresh (a new match in the same run).
+MatchResult PlayMatch(App& app, std::uint64_t seed, double dt) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const bool firstLedByPlayer = pisti::Run(app).table.turnEndNum != 1;
+    EXPECT_TRUE(LoadGame(app));
+    Referee referee(app);
+    const double limit = app.Time() + 20 * 60;  // a match takes a few simulated minutes
+    while (!referee.Over() && app.Time() < limit) {
+        app.Step(dt);
         referee.Observe();
     }
     MatchResult result;
     result.finished = referee.Over();
-    result.deals = static_cast<int>(referee.Deals().size());
-    const TableState& t = pisti::Run(*app).table;
-    auto* end = app->FindComponent<EndTurnManager>();
+    const auto& deals = referee.Deals();
+    result.deals = static_cast<int>(deals.size());
+    const TableState& t = pisti::Run(app).table;
+    auto* end = app.FindComponent<EndTurnManager>();
     result.winner = end ? end->matchWinner : 0;
-    EXPECT_TRUE(result.finished) << "seed " << seed << " still playing at " << app->Time();
-    for (std::size_t i = 0; i < referee.Deals().size(); ++i) {
-        CheckDeal(referee.Deals()[i], static_cast<int>(i), seed);
-        // Deals before the last one end undecided.
-        int player = 0, comp = 0;
-        for (std::size_t j = 0; j <= i; ++j) {
-            player += referee.Deals()[j].playerGain;
-            comp += referee.Deals()[j].compGain;
-        }
-        const int decided = EndTurnManager::MatchWinner(player, comp);
-        if (i + 1 < referee.Deals().size()) {
-            EXPECT_EQ(decided, 0) << "seed " << seed;
-        }
+    EXPECT_TRUE(result.finished) << "still playing at " << app.Time();
+    int player = 0, comp = 0;
+    for (std::size_t i = 0; i < deals.size(); ++i) {
+        CheckDeal(deals[i], static_cast<int>(i), seed);
+        EXPECT_EQ(deals[i].playerLed, i == 0 ? firstLedByPlayer : NextLedByPlayer(deals[i - 1]))
+            << "deal " << i + 1;
+        player += deals[i].playerGain;
+        comp += deals[i].compGain;
+        // Only the last deal decides the match.
+        EXPECT_EQ(EndTurnManager::MatchWinner(player, comp) != 0, i + 1 == deals.size())
+            << "deal " << i + 1 << " ends " << player << " to " << comp;
     }
+    EXPECT_EQ(player, t.playerScore);
+    EXPECT_EQ(comp, t.compScore);
     if (result.finished) {
         EXPECT_TRUE(t.playerScore > 50 || t.compScore > 50);
         EXPECT_NE(t.playerScore, t.compScore);
@@ -167,20 +192,35 @@ MatchResult PlayMatch(std::uint64_t seed, double dt) {
     return result;
 }
 
-TEST(MatchAutoplay, ManySeededMatchesFinishAndEveryDealAddsUp) {
+// Plays `apps` runs of the app, two matches each (the second one after a reload of the screen,
+// as the end-of-match popup does), and reports what it saw.
+void PlayRuns(int apps, std::uint64_t firstSeed, double dt) {
     const auto start = std::chrono::steady_clock::now();
-    int wins = 0, deals = 0;
-    const int kMatches = std::getenv("PISTI_MATCHES") ? std::atoi(std::getenv("PISTI_MATCHES")) : 200;
-    for (int seed = 1; seed <= kMatches; ++seed) {
-        const MatchResult r = PlayMatch(seed, 1.0 / 60);
-        wins += r.winner == 1;
-        deals += r.deals;
-        if (::testing::Test::HasFailure()) break;
+    int wins = 0, deals = 0, matches = 0;
+    for (int i = 0; i < apps && !::testing::Test::HasFailure(); ++i) {
+        const std::uint64_t seed = firstSeed + static_cast<std::uint64_t>(i);
+        auto app = MakeGameApp(seed, true);
+        for (int match = 0; match < 2; ++match) {
+            const MatchResult r = PlayMatch(*app, seed, dt);
+            wins += r.winner == 1;
+            deals += r.deals;
+            ++matches;
+        }
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%d matches, %d deals, %d won by autoplay, %.1f s\n", kMatches, deals, wins,
+    std::printf("%d matches, %d deals, %d won by autoplay, %.1f s\n", matches, deals, wins,
                 seconds);
+}
+
+// Coarse frames: every rule is an order of steps, so it must hold at any frame rate, and
+// 200 matches stay quick.
+TEST(MatchAutoplay, TwoHundredMatchesAtTenFramesASecondAddUpDealByDeal) {
+    PlayRuns(100, 1, 0.1);
+}
+
+TEST(MatchAutoplay, MatchesAtSixtyFramesASecondAddUpDealByDeal) {
+    PlayRuns(10, 1001, 1.0 / 60);
 }
 
 }  // namespace
