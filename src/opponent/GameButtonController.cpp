@@ -207,12 +207,14 @@ Routine GameButtonController::YesButtonIE() {
     }
     co_await Wait(0.5);
     if (decisionPopup) decisionPopup->SetActive(false);
-    const std::string& popupCase = Run(*this).tournament.popupCase;
+    App& app = GetApp();
+    const std::string popupCase = Run(*this).tournament.popupCase;
+    busy_ = false;  // stays usable when the screen asked for is not there
     if (popupCase == "QuitGame")
-        GetApp().LoadScreen("LandingPage");
+        app.LoadScreen("LandingPage");
     else if (popupCase == "NewGame")
-        GetApp().LoadScreen("MatchMakingPage");
-    CallIfPresent(GetApp(), "AdsManager", "DestroyBanner");
+        app.LoadScreen("MatchMakingPage");
+    CallIfPresent(app, "AdsManager", "DestroyBanner");
 }
 
 void GameButtonController::NoButton() {
@@ -240,12 +242,14 @@ void GameButtonController::EndGameHomeButton() {
 }
 
 void GameButtonController::PlayAgain() {
+    // Outside a frame the screen loads at once and takes this component with it.
+    App& app = GetApp();
     auto& run = Run(*this).tournament;
     const std::string gameType = Prefs::GetGameType(Store());
     const std::string destination = PlayAgainDestination(gameType, run.realStage, run.gameLost);
     if (gameType == "Tournament" && run.realStage != 3 && run.gameLost) run.gameLost = false;
-    GetApp().LoadScreen(destination);
-    CallIfPresent(GetApp(), "AdsManager", "DestroyBanner");
+    app.LoadScreen(destination);
+    CallIfPresent(app, "AdsManager", "DestroyBanner");
 }
 
 void GameButtonController::EndGameClaim() {
