@@ -295,3 +295,44 @@ TEST_F(DailySettlement, RewardPopupBouncesInAndClosesWithItsSequence) {
 
 }  // namespace
 }  // namespace pisti::testing
+
+namespace pisti::testing {
+namespace {
+
+// The whole game screen: the table's start of a tournament match hands the stage to the
+// popup, which settles it.
+TEST(MatchEndOnTheGameScreen, TournamentFinalFromTheTablesStartToTheTrophy) {
+    GameOptions options;
+    options.scenesDir = PISTI_SOURCE_DIR "/assets/scenes";
+    options.assetsDir = PISTI_TEST_ASSETS;
+    options.today = Date{2024, 3, 5};
+    auto app = MakeApp(options, MakeHeadlessServices(options, nullptr));
+    KeyValueStore& store = app->Store();
+    store.SetInt(UserPrefsContoller::kGameCount, 5);  // not the first run
+    UserPrefsContoller::SetGameType(store, "Tournament");
+    UserPrefsContoller::SetGameLanguage(store, "ENG");
+    store.SetString("Last Tournament", "Div4");
+    store.SetInt("DIV4_STAGE", 3);
+    ASSERT_TRUE(app->LoadScreenNow("Game"));
+    app->RunFor(0.5);
+    ASSERT_EQ(pisti::Run(*app).tournament.realStage, 3);
+    ASSERT_EQ(store.GetInt("DIV4_STAGE"), 0);
+
+    pisti::Run(*app).table.playerScore = 58;
+    pisti::Run(*app).table.compScore = 44;
+    auto* end = app->FindComponent<GameEndManager>();
+    ASSERT_NE(end, nullptr);
+    end->YouWinPopup();
+    app->RunFor(6);
+
+    EXPECT_EQ(store.GetInt("DIV4_STAGE"), 0);
+    EXPECT_EQ(store.GetInt("TROPHY_AMATEUR"), 1);
+    EXPECT_EQ(UserPrefsContoller::GetCoinsAmount(store), 10000);
+    EXPECT_EQ(app->GetWorld().FindIncludingInactive("EndGameGreenButton")->text->text,
+              "TOURNAMENT PAGE");
+    EXPECT_EQ(app->GetWorld().FindIncludingInactive("RewardAmountText")->text->text, "10.000");
+    EXPECT_EQ(app->GetWorld().FindIncludingInactive("PlayerEndScore")->text->text, "58");
+}
+
+}  // namespace
+}  // namespace pisti::testing
