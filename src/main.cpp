@@ -1,10 +1,398 @@
+// The pisti executable: reads the command line, picks the back end (a window, or headless
+// with offscreen screenshots), and runs the game, optionally driven by a script.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "game/Game.h"
+#include "platform/DrawList.h"
+#include "platform/Script.h"
+#include "platform/SystemLanguage.h"
+#include "platform/headless/Headless.h"
+#include "platform/sdl/SdlCanvas.h"
+#include "platform/sdl/SdlSound.h"
+#include "platform/sdl/SdlSystem.h"
+#include "platform/sdl/SdlWindow.h"
+#include "platform/sqlite/SqliteStore.h"
+
+#ifndef PISTI_DEFAULT_SCENES
+#define PISTI_DEFAULT_SCENES "assets/scenes"
+#endif
+
+namespace pisti {
+namespace {
+
+constexpr const char* kUsage =
+    R"(usage: pisti [options]
+
+Pişti against the computer, in a portrait window.
+
+options:
+  --help                 show this help and exit
+  --version              show the version and exit
+  --profile PATH         the profile file (default: $XDG_DATA_HOME/pisti/profile.db,
+                         else ~/.local/share/pisti/profile.db)
+  --fresh-profile        delete the profile file first, start as on a first run
+  --seed N               seed of the game's random choices (default: from the clock)
+  --today YYYY-MM-DD     pretend the local date is this one
+  --headless             no window, no sound; the clock steps exactly 1/60 s a frame, as
+                         fast as the machine allows
+  --screen NAME          start on this screen instead of the splash screen
+  --script FILE          run the commands of FILE ('-' reads stdin), see docs/cli.md
+  --autoplay             the player's side throws its cards by itself
+  --size WxH             window size, also of headless screenshots (default 540x960)
+  --assets DIR           built pictures, fonts and sounds (default: the build's assets)
+  --scenes DIR           screen files (default: the source tree's assets/scenes)
+  --verbose              developer log on stderr
+
+exit status: 0 done, 1 a script expectation failed, 2 bad arguments or a bad script.
+)";
+
+struct CommandLine {
+    GameOptions game;
+    bool headless = false;
+    bool freshProfile = false;
+    bool seedGiven = false;
+    std::string screen;
+    std::string script;
+    int width = 540, height = 960;
+};
+
+struct UsageError {
+    std::string message;
+};
+
+bool ParseDate(const std::string& s, Date& date) {
+    int y = 0, m = 0, d = 0;
+    char tail = 0;
+    if (s.size() != 10 || std::sscanf(s.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3)
+        return false;
+    if (s[4] != '-' || s[7] != '-' || y < 1900 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m))
+        return false;
+    date = {y, m, d};
+    return true;
+}
+
+bool ParseSeed(const std::string& s, std::uint64_t& seed) {
+    if (s.empty() || s.size() > 20 ||
+        !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    try {
+        seed = std::stoull(s);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+bool ParseSize(const std::string& s, int& w, int& h) {
+    char tail = 0;
+    if (std::sscanf(s.c_str(), "%dx%d%c", &w, &h, &tail) != 2) return false;
+    return w >= 90 && h >= 160 && w <= 8192 && h <= 8192;
+}
+
+// Returns nothing when --help or --version was answered.
+std::optional<CommandLine> Parse(int argc, char** argv) {
+    CommandLine cl;
+    cl.game.assetsDir = PISTI_DEFAULT_ASSETS;
+    cl.game.scenesDir = PISTI_DEFAULT_SCENES;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw UsageError{a + " needs a value (see --help)"};
+            return args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            std::cout << kUsage;
+            return std::nullopt;
+        } else if (a == "--version") {
+            std::cout << "pisti " << PISTI_VERSION << '\n';
+            return std::nullopt;
+        } else if (a == "--profile") {
+            cl.game.profilePath = value();
+            if (cl.game.profilePath.empty()) throw UsageError{"--profile needs a path"};
+        } else if (a == "--fresh-profile") {
+            cl.freshProfile = true;
+        } else if (a == "--seed") {
+            const std::string& v = value();
+            if (!ParseSeed(v, cl.game.seed))
+                throw UsageError{"--seed needs a whole number >= 0, got '" + v + "'"};
+            cl.seedGiven = true;
+        } else if (a == "--today") {
+            const std::string& v = value();
+            Date d;
+            if (!ParseDate(v, d))
+                throw UsageError{"--today needs a date YYYY-MM-DD, got '" + v + "'"};
+            cl.game.today = d;
+        } else if (a == "--headless") {
+            cl.headless = true;
+        } else if (a == "--screen") {
+            cl.screen = value();
+        } else if (a == "--script") {
+            cl.script = value();
+        } else if (a == "--autoplay") {
+            cl.game.autoplay = true;
+        } else if (a == "--size") {
+            const std::string& v = value();
+            if (!ParseSize(v, cl.width, cl.height))
+                throw UsageError{"--size needs WIDTHxHEIGHT (at least 90x160), got '" + v + "'"};
+        } else if (a == "--assets") {
+            cl.game.assetsDir = value();
+        } else if (a == "--scenes") {
+            cl.game.scenesDir = value();
+        } else if (a == "--verbose") {
+            cl.game.verbose = true;
+        } else {
+            throw UsageError{"unknown option '" + a + "' (see --help)"};
+        }
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(cl.game.assetsDir, ec))
+        throw UsageError{"--assets: no folder " + cl.game.assetsDir};
+    if (!std::filesystem::is_directory(cl.game.scenesDir, ec))
+        throw UsageError{"--scenes: no folder " + cl.game.scenesDir};
+    if (cl.game.profilePath.empty()) cl.game.profilePath = DefaultProfilePath();
+    if (!cl.seedGiven)
+        cl.game.seed =
+            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return cl;
+}
+
+std::optional<Script> ReadScript(const std::string& file, std::string& error) {
+    if (file == "-") return ParseScript(std::cin, "stdin", error);
+    std::ifstream in(file);
+    if (!in) {
+        error = "cannot read script " + file;
+        return std::nullopt;
+    }
+    return ParseScript(in, file, error);
+}
+
+void RemoveProfile(const std::string& path) {
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        std::filesystem::remove(path + suffix, ec);
+}
+
+// Store messages come before the app (and its log) exists; they wait here until it does.
+struct StoreMessages {
+    Log* log = nullptr;
+    std::vector<std::string> early;
+    void operator()(const std::string& line) {
+        std::cerr << "pisti: " << line << '\n';
+        if (log)
+            log->Warn(line);
+        else
+            early.push_back(line);
+    }
+};
+
+class HeadlessHost : public ScriptHost {
+  public:
+    HeadlessHost(App& app, std::string assetsDir, int width, int height)
+        : app_(app), assetsDir_(std::move(assetsDir)), width_(width), height_(height) {}
+    bool Screenshot(const std::string& file, std::string& error) override {
+        if (!canvas_) {
+            SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+            canvas_ = std::make_unique<OffscreenCanvas>(width_, height_, assetsDir_, app_.GetLog());
+        }
+        list_.Build(app_.GetWorld(), app_.Pictures());
+        return canvas_->Shoot(list_, file, error);
+    }
+
+  private:
+    App& app_;
+    std::string assetsDir_;
+    int width_, height_;
+    DrawList list_;
+    std::unique_ptr<OffscreenCanvas> canvas_;
+};
+
+class WindowHost : public ScriptHost {
+  public:
+    explicit WindowHost(SdlWindow& window) : window_(window) {}
+    bool Screenshot(const std::string& file, std::string& error) override {
+        return window_.Screenshot(file, error);
+    }
+
+  private:
+    SdlWindow& window_;
+};
+
+int RunHeadless(App& app, ScriptRunner* runner) {
+    constexpr double kFrame = 1.0 / 60.0;
+    while (!app.QuitRequested()) {
+        if (runner) {
+            const ScriptRunner::State state = runner->BeforeFrame();
+            if (state != ScriptRunner::State::Running) return runner->ExitStatus();
+        }
+        app.Step(kFrame);
+    }
+    return runner ? runner->ExitStatus() : 0;
+}
+
+int RunWindow(App& app, SdlWindow& window, ScriptRunner* runner) {
+    using Clock = std::chrono::steady_clock;
+    const auto frameLength = [&] {
+        return std::chrono::duration<double>(1.0 / app.TargetFrameRate());
+    };
+    auto last = Clock::now();
+    auto deadline = last;
+    bool scripted = runner != nullptr;
+    while (!app.QuitRequested()) {
+        if (!window.PumpEvents()) break;
+        if (window.Paused()) {
+            window.WaitForEvent(100);
+            last = deadline = Clock::now();
+            continue;
+        }
+        if (scripted) {
+            const ScriptRunner::State state = runner->BeforeFrame();
+            if (state == ScriptRunner::State::Quit || state == ScriptRunner::State::Failed)
+                return runner->ExitStatus();
+            if (state == ScriptRunner::State::Finished) scripted = false;  // the game goes on
+        }
+        const auto now = Clock::now();
+        const double dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, 0.1);
+        last = now;
+        app.Step(dt);
+        window.Draw();
+        // Sleep to the next frame's deadline, whether or not vsync already waited.
+        deadline += std::chrono::duration_cast<Clock::duration>(frameLength());
+        const auto after = Clock::now();
+        if (deadline > after)
+            std::this_thread::sleep_until(deadline);
+        else if (after - deadline > std::chrono::milliseconds(100))
+            deadline = after;  // far behind (a stall): don't rush to catch up
+    }
+    return runner ? runner->ExitStatus() : 0;
+}
+
+int Main(int argc, char** argv) {
+    std::optional<CommandLine> parsed;
+    try {
+        parsed = Parse(argc, argv);
+    } catch (const UsageError& e) {
+        std::cerr << "pisti: " << e.message << '\n';
+        return 2;
+    }
+    if (!parsed) return 0;
+    CommandLine& cl = *parsed;
+
+    // The whole script is checked before anything is played.
+    std::optional<Script> script;
+    if (!cl.script.empty()) {
+        std::string error;
+        script = ReadScript(cl.script, error);
+        if (!script) {
+            std::cerr << "pisti: " << error << '\n';
+            return 2;
+        }
+    }
+    if (!cl.screen.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(cl.game.scenesDir + "/" + cl.screen + ".json", ec)) {
+            std::cerr << "pisti: --screen: no screen file " << cl.game.scenesDir << "/" << cl.screen
+                      << ".json\n";
+            return 2;
+        }
+    }
+
+    if (SDL_Init(0) != 0) {
+        std::cerr << "pisti: " << SDL_GetError() << '\n';
+        return 1;
+    }
+    IMG_Init(IMG_INIT_PNG);
+    TTF_Init();
+
+    if (cl.freshProfile) RemoveProfile(cl.game.profilePath);
+    StoreMessages storeMessages;
+    auto pictures = std::make_unique<AssetPictures>(cl.game.assetsDir);
+    AssetPictures* picturesRaw = pictures.get();
+    if (!cl.game.systemTurkish && !cl.headless) cl.game.systemTurkish = SystemLanguageIsTurkish();
+
+    // The app owns the log the services write to; they get it once the app exists.
+    Log bootLog(cl.game.verbose);
+    AppServices services = MakeHeadlessServices(cl.game, &bootLog);
+    services.pictures = std::move(pictures);
+    services.store = OpenProfileStore(cl.game.profilePath, std::ref(storeMessages));
+    SdlSound* soundRaw = nullptr;
+    if (!cl.headless) {
+        auto sound = std::make_unique<SdlSound>(cl.game.assetsDir, &bootLog);
+        soundRaw = sound.get();
+        services.sound = std::move(sound);
+    }
+    // Headless runs keep a fixed date for the whole run and never open a browser.
+    auto system = std::make_unique<SdlSystem>(
+        cl.headless ? std::optional<Date>(cl.game.today.value_or(
+                          SdlSystem(std::nullopt, false, false, nullptr).Today()))
+                    : cl.game.today,
+        cl.game.systemTurkish.value_or(false), !cl.headless, &bootLog);
+    SdlSystem* systemRaw = system.get();
+    services.system = std::move(system);
+    int status = 0;
+    {
+        std::unique_ptr<App> app = MakeApp(cl.game, std::move(services));
+        picturesRaw->SetLog(&app->GetLog());
+        systemRaw->SetLog(&app->GetLog());
+        if (soundRaw) soundRaw->SetLog(&app->GetLog());
+        storeMessages.log = &app->GetLog();
+        for (const std::string& line : storeMessages.early) app->GetLog().Warn(line);
+        for (const std::string& line : bootLog.Lines()) app->GetLog().Info(line);
+
+        std::unique_ptr<SdlWindow> window;
+        if (!cl.headless) {
+            window = std::make_unique<SdlWindow>(*app, cl.game.assetsDir);
+            std::string error;
+            if (!window->Open(cl.width, cl.height, error)) {
+                std::cerr << "pisti: " << error << " (try --headless)\n";
+                return 1;
+            }
+        }
+
+        std::string start = cl.screen;
+        if (start.empty()) start = app->ScreenExists("Splash") ? "Splash" : "Demo";
+        app->LoadScreenNow(start);
+
+        std::unique_ptr<ScriptHost> host;
+        if (window)
+            host = std::make_unique<WindowHost>(*window);
+        else
+            host = std::make_unique<HeadlessHost>(*app, cl.game.assetsDir, cl.width, cl.height);
+        std::unique_ptr<ScriptRunner> runner;
+        if (script)
+            runner = std::make_unique<ScriptRunner>(std::move(*script), *app, *host, std::cout,
+                                                    std::cerr);
+        status = window ? RunWindow(*app, *window, runner.get()) : RunHeadless(*app, runner.get());
+        std::cout.flush();
+        host.reset();
+        window.reset();
+        // The app goes here: its store flushes before SDL closes.
+    }
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+    return status;
+}
+
+}  // namespace
+}  // namespace pisti
 
 int main(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
-    std::cout << "pisti " << PISTI_VERSION << '\n';
-    return 0;
+    return pisti::Main(argc, argv);
 }

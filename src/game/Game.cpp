@@ -47,8 +47,10 @@ std::unique_ptr<App> MakeApp(const GameOptions& options, AppServices services) {
     config.scenesDir = options.scenesDir;
     config.seed = options.seed;
     config.verbose = options.verbose;
-    return std::make_unique<App>(std::move(config), std::move(services), MakeRegistry(),
-                                 std::make_unique<RunState>());
+    auto app = std::make_unique<App>(std::move(config), std::move(services), MakeRegistry(),
+                                     std::make_unique<RunState>());
+    Run(*app).shell.autoplay = options.autoplay;
+    return app;
 }
 
 }  // namespace pisti

@@ -16,6 +16,7 @@ struct GameOptions {
     std::optional<Date> today;          // default: the machine's local date
     std::optional<bool> systemTurkish;  // default: from the locale variables
     bool verbose = false;
+    bool autoplay = false;  // the human's side throws by itself (demonstrations, soak runs)
 };
 
 ComponentRegistry MakeRegistry();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pisti {
 
@@ -26,6 +27,10 @@ class KeyValueStore {
 
     // False once a write could not be made durable; the values stay readable from memory.
     virtual bool Healthy() const { return true; }
+
+    // Every key held, sorted; for tools such as the script runner's "print prefs". A store that
+    // cannot list its keys gives none.
+    virtual std::vector<std::string> Keys() const { return {}; }
 };
 
 }  // namespace pisti

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -33,6 +34,12 @@ class MemoryStore : public KeyValueStore {
     void Flush() override {}
 
     const StoredValues& Values() const { return values_; }
+    std::vector<std::string> Keys() const override {
+        std::vector<std::string> keys;
+        for (const auto& entry : values_) keys.push_back(entry.first);
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    }
 
   protected:
     StoredValues values_;

@@ -1,2 +1,0 @@
-// The window back end: drawing, fonts, sound and input through SDL2.
-namespace pisti {}

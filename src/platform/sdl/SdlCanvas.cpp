@@ -1,0 +1,309 @@
+#include "platform/sdl/SdlCanvas.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/headless/Headless.h"
+
+namespace pisti {
+
+namespace {
+// Texts not drawn for this many frames give their texture back.
+constexpr std::uint64_t kTextKeepFrames = 120;
+// A label's texture never exceeds this line height; larger ones are scaled up when drawn.
+constexpr float kMaxLinePixels = 320.0f;
+
+Uint8 Channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+}  // namespace
+
+// --- Picture sizes -------------------------------------------------------------------------
+
+std::optional<Vec2> AssetPictures::PictureSize(const std::string& path) {
+    auto it = cache_.find(path);
+    if (it != cache_.end()) return it->second;
+    std::optional<Vec2> size;
+    if (path.find("..") == std::string::npos) size = ReadPngSize(assetsDir_ + "/" + path + ".png");
+    if (!size && log_)
+        log_->WarnOnce("picture:" + path,
+                       "no picture at '" + path + "' (" + assetsDir_ + "/" + path + ".png)");
+    cache_.emplace(path, size);
+    return size;
+}
+
+// --- Canvas --------------------------------------------------------------------------------
+
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::string assetsDir, Log& log)
+    : renderer_(renderer), assetsDir_(std::move(assetsDir)), log_(log) {
+    if (!TTF_WasInit()) TTF_Init();
+}
+
+SdlCanvas::~SdlCanvas() {
+    if (caretTexture_) SDL_DestroyTexture(caretTexture_);
+    for (auto& [path, texture] : pictures_)
+        if (texture) SDL_DestroyTexture(texture);
+    for (auto& [key, text] : texts_)
+        if (text.texture) SDL_DestroyTexture(text.texture);
+    for (auto& [key, font] : openFonts_)
+        if (font) TTF_CloseFont(font);
+}
+
+SDL_Texture* SdlCanvas::PictureTexture(const std::string& path) {
+    auto it = pictures_.find(path);
+    if (it != pictures_.end()) return it->second;
+    SDL_Texture* texture = nullptr;
+    const std::string file = assetsDir_ + "/" + path + ".png";
+    if (SDL_Surface* surface = IMG_Load(file.c_str())) {
+        texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        SDL_FreeSurface(surface);
+        if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    }
+    if (!texture) log_.WarnOnce("texture:" + path, "cannot draw '" + path + "': " + SDL_GetError());
+    pictures_.emplace(path, texture);
+    return texture;
+}
+
+const FontDescriptor* SdlCanvas::Font(const std::string& resource) {
+    auto it = fonts_.find(resource);
+    if (it != fonts_.end()) return it->second ? &*it->second : nullptr;
+    std::optional<FontDescriptor> font;
+    const std::filesystem::path descriptor = assetsDir_ + "/" + resource + ".json";
+    std::ifstream in(descriptor);
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (in && doc.is_object() && doc.contains("file") && doc["file"].is_string()) {
+        FontDescriptor f;
+        f.file = (descriptor.parent_path() / doc["file"].get<std::string>()).string();
+        if (doc.contains("size") && doc["size"].is_number()) f.size = doc["size"].get<float>();
+        if (doc.contains("color") && doc["color"].is_array() && doc["color"].size() == 4) {
+            const auto& c = doc["color"];
+            if (std::all_of(c.begin(), c.end(), [](const auto& v) { return v.is_number(); }))
+                f.color = Color::Bytes(c[0].get<int>(), c[1].get<int>(), c[2].get<int>(),
+                                       c[3].get<int>());
+        }
+        font = f;
+    } else {
+        log_.WarnOnce("font:" + resource,
+                      "no font descriptor at '" + resource + "' (" + descriptor.string() + ")");
+    }
+    auto [pos, inserted] = fonts_.emplace(resource, font);
+    return pos->second ? &*pos->second : nullptr;
+}
+
+TTF_Font* SdlCanvas::OpenFont(const std::string& file, int pointSize) {
+    const auto key = std::make_pair(file, pointSize);
+    auto it = openFonts_.find(key);
+    if (it != openFonts_.end()) return it->second;
+    TTF_Font* font = TTF_OpenFont(file.c_str(), pointSize);
+    if (!font) log_.WarnOnce("ttf:" + file, "cannot open font " + file + ": " + TTF_GetError());
+    openFonts_.emplace(key, font);
+    return font;
+}
+
+// The point size whose line height is closest to the wanted one (line skip grows linearly).
+int SdlCanvas::PointSizeFor(const std::string& file, float lineHeightPixels) {
+    auto it = lineSkipPerPoint_.find(file);
+    if (it == lineSkipPerPoint_.end()) {
+        float ratio = 0;
+        if (TTF_Font* probe = OpenFont(file, 100)) ratio = TTF_FontLineSkip(probe) / 100.0f;
+        it = lineSkipPerPoint_.emplace(file, ratio).first;
+    }
+    if (it->second <= 0) return 0;
+    return std::max(1, static_cast<int>(std::lround(lineHeightPixels / it->second)));
+}
+
+const SdlCanvas::TextTexture* SdlCanvas::Text(const TextLabel& label, const FontDescriptor& font,
+                                              int pointSize, int wrapPixels) {
+    key_.clear();
+    key_.append(font.file).append("|").append(std::to_string(pointSize)).append("|");
+    key_.append(std::to_string(wrapPixels)).append("|");
+    key_.push_back(static_cast<char>('0' + static_cast<int>(label.align)));
+    key_.append("|").append(label.text);
+    auto it = texts_.find(key_);
+    if (it != texts_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture ? &it->second : nullptr;
+    }
+    TextTexture entry;
+    entry.lastUsed = frame_;
+    if (TTF_Font* f = OpenFont(font.file, pointSize)) {
+        const SDL_Color white{255, 255, 255, 255};
+        SDL_Surface* surface = nullptr;
+        if (wrapPixels > 0) {
+            TTF_SetFontWrappedAlign(f, label.align == TextAlign::Left ? TTF_WRAPPED_ALIGN_LEFT
+                                       : label.align == TextAlign::Right
+                                           ? TTF_WRAPPED_ALIGN_RIGHT
+                                           : TTF_WRAPPED_ALIGN_CENTER);
+            surface = TTF_RenderUTF8_Blended_Wrapped(f, label.text.c_str(), white,
+                                                     static_cast<Uint32>(wrapPixels));
+        } else {
+            surface = TTF_RenderUTF8_Blended(f, label.text.c_str(), white);
+        }
+        if (surface) {
+            entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+            entry.width = surface->w;
+            entry.height = surface->h;
+            SDL_FreeSurface(surface);
+            if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+            ++textRenders_;
+        }
+    }
+    auto [pos, inserted] = texts_.emplace(key_, entry);
+    return pos->second.texture ? &pos->second : nullptr;
+}
+
+void SdlCanvas::EvictUnusedTexts() {
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frame_ - it->second.lastUsed > kTextKeepFrames) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// Places a texture of `size` local units centred at local point `centre` under matrix m.
+void SdlCanvas::DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec2 size,
+                         Color color) {
+    const float ppu = view_.PixelsPerUnit();
+    const float axisX = std::hypot(m.a, m.b), axisY = std::hypot(m.c, m.d);
+    const float w = axisX * size.x * ppu, h = axisY * size.y * ppu;
+    if (w < 0.25f || h < 0.25f) return;
+    const Vec2 at = WorldToOutput(view_, m.Apply(centre));
+    // Cheap cull: the rotated quad lies inside its bounding circle.
+    const float reach = 0.5f * std::hypot(w, h);
+    if (at.x + reach < view_.x || at.x - reach > view_.x + view_.w || at.y + reach < view_.y ||
+        at.y - reach > view_.y + view_.h)
+        return;
+    const double degrees = std::atan2(m.b, m.a) * 180.0 / 3.14159265358979;
+    const bool mirrored = m.a * m.d - m.b * m.c < 0;
+    SDL_SetTextureColorMod(texture, Channel(color.r), Channel(color.g), Channel(color.b));
+    SDL_SetTextureAlphaMod(texture, Channel(color.a));
+    const SDL_FRect dst{at.x - w / 2, at.y - h / 2, w, h};
+    // World angles turn counter-clockwise with y up; SDL's turn clockwise with y down.
+    SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, -degrees, nullptr,
+                      mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+}
+
+// A thin bar in the text's colour, the height of a capital letter.
+void SdlCanvas::DrawCaret(const Affine& m, Vec2 at, float lineHeight, Color color) {
+    if (!caretTexture_) {
+        const Uint32 white = 0xFFFFFFFF;
+        SDL_Surface* pixel = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Uint32*>(&white), 1, 1,
+                                                                32, 4, SDL_PIXELFORMAT_RGBA32);
+        if (pixel) caretTexture_ = SDL_CreateTextureFromSurface(renderer_, pixel);
+        if (pixel) SDL_FreeSurface(pixel);
+        if (!caretTexture_) return;
+        SDL_SetTextureBlendMode(caretTexture_, SDL_BLENDMODE_BLEND);
+    }
+    DrawQuad(caretTexture_, m, at, {lineHeight * 0.07f, lineHeight * 0.75f}, color);
+}
+
+void SdlCanvas::Draw(const DrawList& list, int outputWidth, int outputHeight) {
+    ++frame_;
+    view_ = FitView(outputWidth, outputHeight);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 12, 20, 16, 255);  // the bars around the view
+    SDL_RenderClear(renderer_);
+    const SDL_Rect clip{
+        static_cast<int>(std::lround(view_.x)), static_cast<int>(std::lround(view_.y)),
+        static_cast<int>(std::lround(view_.w)), static_cast<int>(std::lround(view_.h))};
+    SDL_RenderSetClipRect(renderer_, &clip);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer_, &clip);
+
+    const float ppu = view_.PixelsPerUnit();
+    for (const DrawItem& item : list.Items()) {
+        if (item.kind == DrawItem::Kind::Picture) {
+            if (SDL_Texture* t = PictureTexture(item.picture->path))
+                DrawQuad(t, item.world, {0, 0}, item.size, item.color);
+            continue;
+        }
+        const TextLabel& label = *item.label;
+        const FontDescriptor* font = Font(label.font);
+        if (!font) continue;
+        // The texture is made at the label's own size; the object's scale stretches it, so a
+        // pulsing label keeps one texture.
+        const float linePixels = std::min(label.size * ppu, kMaxLinePixels);
+        const float textScale = label.size * ppu / linePixels;  // > 1 only for huge labels
+        const int points = PointSizeFor(font->file, linePixels);
+        if (points <= 0) continue;
+        const int wrap = label.wrapWidth > 0
+                             ? static_cast<int>(std::lround(label.wrapWidth * ppu / textScale))
+                             : 0;
+        const TextTexture* t = label.text.empty() ? nullptr : Text(label, *font, points, wrap);
+        if (!t && !item.caret) continue;
+        const Vec2 size =
+            t ? Vec2{t->width * textScale / ppu, t->height * textScale / ppu} : Vec2{0, label.size};
+        float cx = 0;
+        const float box = label.wrapWidth;
+        if (label.align == TextAlign::Left) cx = box > 0 ? -box / 2 + size.x / 2 : size.x / 2;
+        if (label.align == TextAlign::Right) cx = box > 0 ? box / 2 - size.x / 2 : -size.x / 2;
+        // The descriptor's colour stands unless the label has a colour of its own (not white).
+        Color color = item.color;
+        if (color.r == 1 && color.g == 1 && color.b == 1) {
+            color.r = font->color.r;
+            color.g = font->color.g;
+            color.b = font->color.b;
+        }
+        color.a *= font->color.a;
+        if (t) DrawQuad(t->texture, item.world, {cx, 0}, size, color);
+        if (item.caret)
+            DrawCaret(item.world, {cx + size.x / 2 + label.size * 0.06f, 0}, label.size, color);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (frame_ % 60 == 0) EvictUnusedTexts();
+}
+
+// --- Saving --------------------------------------------------------------------------------
+
+bool SaveRendererPng(SDL_Renderer* renderer, int width, int height, const std::string& file,
+                     std::string& error) {
+    std::error_code ec;
+    const std::filesystem::path parent = std::filesystem::path(file).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    SDL_Surface* shot =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!shot) {
+        error = SDL_GetError();
+        return false;
+    }
+    bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
+                                   shot->pitch) == 0;
+    if (ok) ok = IMG_SavePNG(shot, file.c_str()) == 0;
+    if (!ok) error = SDL_GetError();
+    SDL_FreeSurface(shot);
+    return ok;
+}
+
+OffscreenCanvas::OffscreenCanvas(int width, int height, std::string assetsDir, Log& log)
+    : width_(width), height_(height) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (renderer_) canvas_ = std::make_unique<SdlCanvas>(renderer_, std::move(assetsDir), log);
+}
+
+OffscreenCanvas::~OffscreenCanvas() {
+    canvas_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+bool OffscreenCanvas::Shoot(const DrawList& list, const std::string& file, std::string& error) {
+    if (!canvas_) {
+        error = "no offscreen renderer";
+        return false;
+    }
+    canvas_->Draw(list, width_, height_);
+    return SaveRendererPng(renderer_, width_, height_, file, error);
+}
+
+}  // namespace pisti

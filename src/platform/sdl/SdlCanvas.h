@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "platform/DrawList.h"
+#include "platform/Services.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+typedef struct _TTF_Font TTF_Font;
+
+namespace pisti {
+
+// Picture sizes from the PNG headers, warning once in the developer log about a path that
+// names no file. The log can be attached after the app (which owns it) exists.
+class AssetPictures : public PictureService {
+  public:
+    explicit AssetPictures(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
+    std::optional<Vec2> PictureSize(const std::string& path) override;
+    std::string AssetsDir() const override { return assetsDir_; }
+    void SetLog(Log* log) { log_ = log; }
+
+  private:
+    std::string assetsDir_;
+    Log* log_ = nullptr;
+    std::unordered_map<std::string, std::optional<Vec2>> cache_;
+};
+
+// A font resource "Fonts/NAME": <assets>/Fonts/NAME.json naming a TTF/OTF file beside it.
+struct FontDescriptor {
+    std::string file;  // full path of the font file
+    float size = 40;   // pixels of the 200 px/unit canvas
+    Color color;
+};
+
+// Draws a draw list with an SDL renderer into a 9:16 view of its output (letterboxed).
+// Pictures and rendered texts are cached as textures; a text is rendered again only when its
+// text, font, pixel size, wrap or alignment change (colour and alpha are texture mods).
+class SdlCanvas {
+  public:
+    SdlCanvas(SDL_Renderer* renderer, std::string assetsDir, Log& log);
+    ~SdlCanvas();
+    SdlCanvas(const SdlCanvas&) = delete;
+    SdlCanvas& operator=(const SdlCanvas&) = delete;
+
+    // Clears the whole output, draws the list into the view and leaves it unpresented.
+    void Draw(const DrawList& list, int outputWidth, int outputHeight);
+    std::size_t TextRenders() const { return textRenders_; }
+
+  private:
+    struct TextTexture {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    SDL_Texture* PictureTexture(const std::string& path);
+    const FontDescriptor* Font(const std::string& resource);
+    TTF_Font* OpenFont(const std::string& file, int pointSize);
+    int PointSizeFor(const std::string& file, float lineHeightPixels);
+    const TextTexture* Text(const TextLabel& label, const FontDescriptor& font, int pointSize,
+                            int wrapPixels);
+    void DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec2 size, Color color);
+    void DrawCaret(const Affine& m, Vec2 at, float lineHeight, Color color);
+    void EvictUnusedTexts();
+
+    SDL_Renderer* renderer_;
+    std::string assetsDir_;
+    Log& log_;
+    ViewRect view_;
+    std::uint64_t frame_ = 0;
+    std::size_t textRenders_ = 0;
+    std::unordered_map<std::string, SDL_Texture*> pictures_;
+    std::unordered_map<std::string, std::optional<FontDescriptor>> fonts_;
+    std::map<std::pair<std::string, int>, TTF_Font*> openFonts_;
+    std::unordered_map<std::string, float> lineSkipPerPoint_;
+    std::unordered_map<std::string, TextTexture> texts_;
+    std::string key_;  // reused to build text cache keys
+    SDL_Texture* caretTexture_ = nullptr;
+};
+
+// Saves what the renderer has drawn (not yet presented) as a PNG; makes the folder if needed.
+bool SaveRendererPng(SDL_Renderer* renderer, int width, int height, const std::string& file,
+                     std::string& error);
+
+// A software renderer over a surface: screenshots without a window or a display.
+class OffscreenCanvas {
+  public:
+    OffscreenCanvas(int width, int height, std::string assetsDir, Log& log);
+    ~OffscreenCanvas();
+    OffscreenCanvas(const OffscreenCanvas&) = delete;
+    OffscreenCanvas& operator=(const OffscreenCanvas&) = delete;
+
+    bool Ok() const { return canvas_ != nullptr; }
+    bool Shoot(const DrawList& list, const std::string& file, std::string& error);
+
+  private:
+    int width_, height_;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SdlCanvas> canvas_;
+};
+
+}  // namespace pisti

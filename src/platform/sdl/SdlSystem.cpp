@@ -1,0 +1,24 @@
+#include "platform/sdl/SdlSystem.h"
+
+#include <SDL.h>
+
+#include <ctime>
+
+namespace pisti {
+
+Date SdlSystem::Today() const {
+    if (today_) return *today_;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+void SdlSystem::OpenAddress(const std::string& url) {
+    if (log_) log_->Info("open address " + url);
+    if (!openForReal_) return;
+    if (SDL_OpenURL(url.c_str()) != 0 && log_)
+        log_->Warn("cannot open " + url + ": " + SDL_GetError());
+}
+
+}  // namespace pisti

@@ -1,0 +1,161 @@
+#include "platform/sdl/SdlWindow.h"
+
+#include <SDL.h>
+
+#include "platform/App.h"
+
+namespace pisti {
+
+std::string KeyName(int key) {
+    if (key >= SDLK_1 && key <= SDLK_9)
+        return std::string(1, static_cast<char>('1' + key - SDLK_1));
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
+        return std::string(1, static_cast<char>('1' + key - SDLK_KP_1));
+    if (key >= SDLK_a && key <= SDLK_z)
+        return std::string(1, static_cast<char>('A' + key - SDLK_a));
+    switch (key) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:  // a phone's back button
+            return "Escape";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return "Return";
+        case SDLK_BACKSPACE:
+            return "Backspace";
+        default:
+            return {};
+    }
+}
+
+SdlWindow::SdlWindow(App& app, std::string assetsDir)
+    : app_(app), assetsDir_(std::move(assetsDir)) {}
+
+SdlWindow::~SdlWindow() {
+    canvas_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlWindow::Open(int width, int height, std::string& error) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no display: ") + SDL_GetError();
+        return false;
+    }
+    window_ = SDL_CreateWindow("Pişti", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 180, 320);
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    app_.GetLog().Info(std::string("renderer ") + (info.name ? info.name : "?"));
+    canvas_ = std::make_unique<SdlCanvas>(renderer_, assetsDir_, app_.GetLog());
+    SDL_StartTextInput();
+    return true;
+}
+
+void SdlWindow::OutputSize(int& width, int& height) const {
+    width = height = 0;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &width, &height);
+}
+
+bool SdlWindow::PumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Handle(event);
+    return !closed_;
+}
+
+void SdlWindow::WaitForEvent(int milliseconds) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, milliseconds)) Handle(event);
+}
+
+void SdlWindow::Handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            closed_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    minimised_ = true;
+                    break;
+                case SDL_WINDOWEVENT_HIDDEN:
+                    hidden_ = true;
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    minimised_ = false;
+                    break;
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_EXPOSED:
+                    hidden_ = false;
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    closed_ = true;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN: {
+            // Touches arrive here too, as the mouse events SDL makes of them.
+            if (e.button.button != SDL_BUTTON_LEFT) break;
+            int ww = 0, wh = 0, ow = 0, oh = 0;
+            SDL_GetWindowSize(window_, &ww, &wh);
+            OutputSize(ow, oh);
+            app_.QueueTap(WindowToWorld(
+                ww, wh, ow, oh, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
+            break;
+        }
+        case SDL_TEXTINPUT:
+            app_.QueueText(e.text.text);
+            break;
+        case SDL_KEYDOWN: {
+            if (e.key.repeat && e.key.keysym.sym != SDLK_BACKSPACE) break;
+            const std::string name = KeyName(e.key.keysym.sym);
+            if (!name.empty()) app_.QueueKey(name);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void SdlWindow::Render() {
+    int w = 0, h = 0;
+    OutputSize(w, h);
+    list_.Build(app_.GetWorld(), app_.Pictures());
+    canvas_->Draw(list_, w, h);
+}
+
+void SdlWindow::Draw() {
+    if (!canvas_) return;
+    Render();
+    SDL_RenderPresent(renderer_);
+}
+
+bool SdlWindow::Screenshot(const std::string& file, std::string& error) {
+    if (!canvas_) {
+        error = "no window";
+        return false;
+    }
+    Render();
+    int w = 0, h = 0;
+    OutputSize(w, h);
+    return SaveRendererPng(renderer_, w, h, file, error);
+}
+
+}  // namespace pisti

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/DrawList.h"
+#include "platform/sdl/SdlCanvas.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace pisti {
+
+class App;
+
+// The game's window: a resizable portrait window with the 9:16 view letterboxed inside, drawn
+// at the output's own pixel size (sharp on HiDPI), and its input turned into the app's taps,
+// keys and typed text.
+class SdlWindow {
+  public:
+    SdlWindow(App& app, std::string assetsDir);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    bool Open(int width, int height, std::string& error);
+    // Handles pending events; false once the window was closed.
+    bool PumpEvents();
+    // Minimised or hidden: the game clock waits.
+    bool Paused() const { return minimised_ || hidden_; }
+    // Blocks until an event arrives or the timeout passes (used while paused).
+    void WaitForEvent(int milliseconds);
+
+    void Draw();  // the current state of the world, then present
+    bool Screenshot(const std::string& file, std::string& error);
+    void OutputSize(int& width, int& height) const;
+
+  private:
+    void Handle(const SDL_Event& event);
+    void Render();
+
+    App& app_;
+    std::string assetsDir_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SdlCanvas> canvas_;
+    DrawList list_;
+    bool closed_ = false;
+    bool minimised_ = false;
+    bool hidden_ = false;
+};
+
+// The key names the game knows: "1".."9", "Escape", "Return", "Backspace", letters "A".."Z";
+// empty for any other key.
+std::string KeyName(int sdlKeycode);
+
+}  // namespace pisti
