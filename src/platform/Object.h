@@ -157,7 +157,6 @@ class GameObject {
 }  // namespace pisti
 
 #include "platform/Component.h"
-#include "platform/World.h"  // ObjRef::get, defined inline there
 
 namespace pisti {
 
