@@ -1,7 +1,5 @@
 #include "platform/Registry.h"
 
-#include "platform/World.h"  // ObjRef::get, used inline by the field readers
-
 #include <cstdio>
 
 namespace pisti {

@@ -116,8 +116,4 @@ T* GameObject::GetComponentInChildren() const {
     return nullptr;
 }
 
-inline GameObject* ObjRef::get() const {
-    return world_ ? world_->Get(id_) : nullptr;
-}
-
 }  // namespace pisti
