@@ -111,24 +111,24 @@ bool SceneLoader::MergeTemplates(const Json& doc, const std::string& file, std::
         error = file + ": \"templates\" must be an object of name: object";
         return false;
     }
-    for (const auto& [name, spec] : doc["templates"].items()) templates_[name] = spec;
+    for (const auto& [name, node] : doc["templates"].items()) templates_[name] = node;
     return true;
 }
 
-Json SceneLoader::Expand(const Json& spec, std::string& error, int depth) const {
-    if (!spec.is_object() || !spec.contains("use")) return spec;
+Json SceneLoader::Expand(const Json& node, std::string& error, int depth) const {
+    if (!node.is_object() || !node.contains("use")) return node;
     if (depth > 8) {
         error = "templates use each other in a loop";
-        return spec;
+        return node;
     }
-    const std::string name = spec["use"].is_string() ? spec["use"].get<std::string>() : "";
+    const std::string name = node["use"].is_string() ? node["use"].get<std::string>() : "";
     auto it = templates_.find(name);
     if (it == templates_.end()) {
         error = "no template named '" + name + "'";
-        return spec;
+        return node;
     }
     Json merged = Expand(it->second, error, depth + 1);
-    for (const auto& [key, value] : spec.items()) {
+    for (const auto& [key, value] : node.items()) {
         if (key == "use") continue;
         if (key == "children" && merged.contains("children") && value.is_array()) {
             for (const auto& c : value) merged["children"].push_back(c);
@@ -139,21 +139,21 @@ Json SceneLoader::Expand(const Json& spec, std::string& error, int depth) const 
     return merged;
 }
 
-bool SceneLoader::BuildObject(const Json& rawSpec, ObjRef parent, const std::string& where,
+bool SceneLoader::BuildObject(const Json& rawNode, ObjRef parent, const std::string& where,
                               Build& build) {
-    if (!rawSpec.is_object()) {
+    if (!rawNode.is_object()) {
         build.error = file_ + ": " + where + ": expected an object {\"name\": ...}";
         return false;
     }
     std::string expandError;
-    const Json spec = Expand(rawSpec, expandError);
-    const std::string name = spec.value("name", std::string());
+    const Json node = Expand(rawNode, expandError);
+    const std::string name = node.value("name", std::string());
     auto fail = [&](const std::string& what) {
         build.error = Locate(where + (name.empty() ? "" : " '" + name + "'") + ": " + what, name);
         return false;
     };
     if (!expandError.empty()) return fail(expandError);
-    for (const auto& [key, value] : spec.items())
+    for (const auto& [key, value] : node.items())
         if (!kObjectKeys.count(key))
             return fail("unknown key '" + key + "' (expected one of " + Join(kObjectKeys) + ")");
 
@@ -161,28 +161,28 @@ bool SceneLoader::BuildObject(const Json& rawSpec, ObjRef parent, const std::str
     ObjRef ref = world.Create(name, parent);
     if (!parent) build.roots.push_back(ref);
     GameObject& o = *ref;
-    if (spec.contains("tag")) {
-        if (!spec["tag"].is_string()) return fail("\"tag\" must be a text");
-        o.SetTag(spec["tag"].get<std::string>());
+    if (node.contains("tag")) {
+        if (!node["tag"].is_string()) return fail("\"tag\" must be a text");
+        o.SetTag(node["tag"].get<std::string>());
     }
-    if (spec.contains("active")) {
-        if (!spec["active"].is_boolean()) return fail("\"active\" must be true or false");
-        o.SetActive(spec["active"].get<bool>());
+    if (node.contains("active")) {
+        if (!node["active"].is_boolean()) return fail("\"active\" must be true or false");
+        o.SetActive(node["active"].get<bool>());
     }
-    if (spec.contains("keep")) o.keepAcrossScreens = spec["keep"].get<bool>();
-    if (spec.contains("pos") && !ParseVec3(spec["pos"], o.localPosition))
+    if (node.contains("keep")) o.keepAcrossScreens = node["keep"].get<bool>();
+    if (node.contains("pos") && !ParseVec3(node["pos"], o.localPosition))
         return fail("\"pos\" must be [x, y] or [x, y, z]");
-    if (spec.contains("rot")) {
-        const Json& r = spec["rot"];
+    if (node.contains("rot")) {
+        const Json& r = node["rot"];
         if (r.is_number())
             o.localRotation = {0, 0, r.get<float>()};
         else if (!ParseVec3(r, o.localRotation))
             return fail("\"rot\" must be an angle or [x, y, z]");
     }
-    if (spec.contains("scale") && !ParseVec3(spec["scale"], o.localScale, 1))
+    if (node.contains("scale") && !ParseVec3(node["scale"], o.localScale, 1))
         return fail("\"scale\" must be a number, [x, y] or [x, y, z]");
-    if (spec.contains("picture")) {
-        const Json& p = spec["picture"];
+    if (node.contains("picture")) {
+        const Json& p = node["picture"];
         Picture picture;
         if (p.is_string()) {
             picture.path = p.get<std::string>();
@@ -195,8 +195,8 @@ bool SceneLoader::BuildObject(const Json& rawSpec, ObjRef parent, const std::str
         }
         o.picture = picture;
     }
-    if (spec.contains("text")) {
-        const Json& t = spec["text"];
+    if (node.contains("text")) {
+        const Json& t = node["text"];
         TextLabel label;
         if (t.is_string()) {
             label.text = t.get<std::string>();
@@ -223,19 +223,19 @@ bool SceneLoader::BuildObject(const Json& rawSpec, ObjRef parent, const std::str
         }
         o.text = label;
     }
-    if (spec.contains("color")) {
+    if (node.contains("color")) {
         Color c;
-        if (!ParseColor(spec["color"], c)) return fail("\"color\" must be [r, g, b, a] in 0..255");
+        if (!ParseColor(node["color"], c)) return fail("\"color\" must be [r, g, b, a] in 0..255");
         o.SetColor(c);
     }
-    if (spec.contains("size")) {
+    if (node.contains("size")) {
         Vec3 s;
-        if (!ParseVec3(spec["size"], s)) return fail("\"size\" must be [width, height]");
+        if (!ParseVec3(node["size"], s)) return fail("\"size\" must be [width, height]");
         o.hitSize = Vec2{s.x, s.y};
     }
-    if (spec.contains("taps")) o.takesTaps = spec["taps"].get<bool>();
-    if (spec.contains("button")) {
-        const Json& b = spec["button"];
+    if (node.contains("taps")) o.takesTaps = node["taps"].get<bool>();
+    if (node.contains("button")) {
+        const Json& b = node["button"];
         ButtonBinding binding;
         if (b.is_string()) {
             binding.call = b.get<std::string>();
@@ -258,8 +258,8 @@ bool SceneLoader::BuildObject(const Json& rawSpec, ObjRef parent, const std::str
             return fail("button call '" + binding.call + "': no such operation is registered");
         o.button = binding;
     }
-    if (spec.contains("input")) {
-        const Json& in = spec["input"];
+    if (node.contains("input")) {
+        const Json& in = node["input"];
         TextInput input;
         if (in.is_object()) {
             input.placeholderPath = in.value("placeholder", std::string());
@@ -268,8 +268,8 @@ bool SceneLoader::BuildObject(const Json& rawSpec, ObjRef parent, const std::str
         o.input = input;
         if (!o.text) o.text = TextLabel{};
     }
-    if (spec.contains("components")) {
-        const Json& list = spec["components"];
+    if (node.contains("components")) {
+        const Json& list = node["components"];
         if (!list.is_array()) return fail("\"components\" must be a list of {\"class\": ...}");
         for (const auto& c : list) {
             if (!c.is_object() || !c.contains("class") || !c["class"].is_string())
@@ -282,8 +282,8 @@ bool SceneLoader::BuildObject(const Json& rawSpec, ObjRef parent, const std::str
             build.fields.push_back({&added, c, ref, where + " '" + name + "'"});
         }
     }
-    if (spec.contains("children")) {
-        const Json& children = spec["children"];
+    if (node.contains("children")) {
+        const Json& children = node["children"];
         if (!children.is_array()) return fail("\"children\" must be a list of objects");
         int i = 0;
         for (const auto& child : children) {
@@ -319,7 +319,7 @@ bool SceneLoader::ResolveFields(Build& build) {
                     if (ObjRef r = FindDeep(*root, path)) return r;
             return world.FindPath(path);
         };
-        for (const auto& [key, value] : pending.spec.items()) {
+        for (const auto& [key, value] : pending.node.items()) {
             if (key == "class") continue;
             std::string error = app_.Registry().SetField(*pending.component, key, value, resolve);
             if (!error.empty()) {
@@ -374,8 +374,8 @@ SceneLoader::Result SceneLoader::LoadFile(const std::string& path) {
             return false;
         }
         int i = 0;
-        for (const auto& spec : d["objects"])
-            if (!BuildObject(spec, {}, "objects[" + std::to_string(i++) + "]", build)) return false;
+        for (const auto& node : d["objects"])
+            if (!BuildObject(node, {}, "objects[" + std::to_string(i++) + "]", build)) return false;
         return true;
     };
     bool ok = buildList(doc, path);
@@ -401,9 +401,9 @@ SceneLoader::Result SceneLoader::Instantiate(const std::string& templateName, Ob
         return result;
     }
     Build build;
-    const Json spec = it->second;
+    const Json node = it->second;
     ObjRef created;
-    bool ok = BuildObject(spec, {}, "template '" + templateName + "'", build);
+    bool ok = BuildObject(node, {}, "template '" + templateName + "'", build);
     ok = ok && ResolveFields(build);
     if (!ok) {
         Rollback(build);

@@ -32,7 +32,7 @@ class SceneLoader {
   private:
     struct PendingFields {
         Component* component;
-        nlohmann::ordered_json spec;
+        nlohmann::ordered_json node;
         ObjRef object;
         std::string where;
     };
@@ -46,9 +46,9 @@ class SceneLoader {
     bool ReadDocument(const std::string& path, nlohmann::ordered_json& doc, std::string& error);
     bool MergeTemplates(const nlohmann::ordered_json& doc, const std::string& file,
                         std::string& error);
-    nlohmann::ordered_json Expand(const nlohmann::ordered_json& spec, std::string& error,
+    nlohmann::ordered_json Expand(const nlohmann::ordered_json& node, std::string& error,
                                   int depth = 0) const;
-    bool BuildObject(const nlohmann::ordered_json& spec, ObjRef parent, const std::string& where,
+    bool BuildObject(const nlohmann::ordered_json& node, ObjRef parent, const std::string& where,
                      Build& build);
     bool ResolveFields(Build& build);
     void Rollback(Build& build);
