@@ -253,6 +253,8 @@ int RunWindow(App& app, SdlWindow& window, ScriptRunner* runner) {
     };
     auto last = Clock::now();
     auto deadline = last;
+    auto fpsSince = last;
+    std::uint64_t fpsFrames = 0;
     bool scripted = runner != nullptr;
     while (!app.QuitRequested()) {
         if (!window.PumpEvents()) break;
@@ -272,6 +274,12 @@ int RunWindow(App& app, SdlWindow& window, ScriptRunner* runner) {
         last = now;
         app.Step(dt);
         window.Draw();
+        if (++fpsFrames == 600) {  // a developer's frame-rate check, every ten seconds or so
+            const double seconds = std::chrono::duration<double>(Clock::now() - fpsSince).count();
+            app.GetLog().Info("fps " + std::to_string(static_cast<int>(fpsFrames / seconds + 0.5)));
+            fpsSince = Clock::now();
+            fpsFrames = 0;
+        }
         // Sleep to the next frame's deadline, whether or not vsync already waited.
         deadline += std::chrono::duration_cast<Clock::duration>(frameLength());
         const auto after = Clock::now();
@@ -327,7 +335,7 @@ int Main(int argc, char** argv) {
     if (!cl.game.systemTurkish && !cl.headless) cl.game.systemTurkish = SystemLanguageIsTurkish();
 
     // The app owns the log the services write to; they get it once the app exists.
-    Log bootLog(cl.game.verbose);
+    Log bootLog(false);  // copied into the app's log, which prints it when verbose
     AppServices services = MakeHeadlessServices(cl.game, &bootLog);
     services.pictures = std::move(pictures);
     services.store = OpenProfileStore(cl.game.profilePath, std::ref(storeMessages));

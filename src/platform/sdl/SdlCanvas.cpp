@@ -44,31 +44,82 @@ std::optional<Vec2> AssetPictures::PictureSize(const std::string& path) {
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::string assetsDir, Log& log)
     : renderer_(renderer), assetsDir_(std::move(assetsDir)), log_(log) {
     if (!TTF_WasInit()) TTF_Init();
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 SdlCanvas::~SdlCanvas() {
     if (caretTexture_) SDL_DestroyTexture(caretTexture_);
-    for (auto& [path, texture] : pictures_)
-        if (texture) SDL_DestroyTexture(texture);
+    for (auto& [path, entry] : pictures_) {
+        for (SizedCopy& c : entry.copies)
+            if (c.texture) SDL_DestroyTexture(c.texture);
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+        if (entry.surface) SDL_FreeSurface(entry.surface);
+    }
     for (auto& [key, text] : texts_)
         if (text.texture) SDL_DestroyTexture(text.texture);
     for (auto& [key, font] : openFonts_)
         if (font) TTF_CloseFont(font);
 }
 
-SDL_Texture* SdlCanvas::PictureTexture(const std::string& path) {
+SdlCanvas::PictureEntry* SdlCanvas::Picture(const std::string& path) {
     auto it = pictures_.find(path);
-    if (it != pictures_.end()) return it->second;
-    SDL_Texture* texture = nullptr;
+    if (it != pictures_.end()) return it->second.texture ? &it->second : nullptr;
+    PictureEntry entry;
     const std::string file = assetsDir_ + "/" + path + ".png";
-    if (SDL_Surface* surface = IMG_Load(file.c_str())) {
-        texture = SDL_CreateTextureFromSurface(renderer_, surface);
-        SDL_FreeSurface(surface);
-        if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
+        entry.opaque = !SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) && !loaded->format->palette;
+        SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        if (surface) entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+        if (software_ && entry.texture)
+            entry.surface = surface;
+        else if (surface)
+            SDL_FreeSurface(surface);
     }
-    if (!texture) log_.WarnOnce("texture:" + path, "cannot draw '" + path + "': " + SDL_GetError());
-    pictures_.emplace(path, texture);
-    return texture;
+    if (!entry.texture)
+        log_.WarnOnce("texture:" + path, "cannot draw '" + path + "': " + SDL_GetError());
+    auto [pos, inserted] = pictures_.emplace(path, std::move(entry));
+    return pos->second.texture ? &pos->second : nullptr;
+}
+
+SDL_Texture* SdlCanvas::TextureAt(PictureEntry& entry, float w, float h, bool& exact) {
+    exact = false;
+    if (!entry.surface) return entry.texture;
+    const int iw = static_cast<int>(std::lround(w)), ih = static_cast<int>(std::lround(h));
+    if (iw == entry.surface->w && ih == entry.surface->h) {
+        exact = true;
+        return entry.texture;
+    }
+    if (iw <= 0 || ih <= 0 || iw > 4096 || ih > 4096) return entry.texture;
+    auto copy = std::find_if(entry.copies.begin(), entry.copies.end(),
+                             [&](const SizedCopy& c) { return c.width == iw && c.height == ih; });
+    if (copy == entry.copies.end()) {
+        if (entry.copies.size() >= 6) {  // forget the least recently used size
+            auto oldest = std::min_element(
+                entry.copies.begin(), entry.copies.end(),
+                [](const SizedCopy& a, const SizedCopy& b) { return a.lastUsed < b.lastUsed; });
+            if (oldest->texture) SDL_DestroyTexture(oldest->texture);
+            entry.copies.erase(oldest);
+        }
+        entry.copies.push_back({iw, ih, nullptr, 0, 0});
+        copy = entry.copies.end() - 1;
+    }
+    if (copy->lastUsed != frame_) ++copy->hits;
+    copy->lastUsed = frame_;
+    if (!copy->texture && copy->hits >= 3) {  // steady for three frames: worth a copy
+        if (SDL_Surface* sized =
+                SDL_CreateRGBSurfaceWithFormat(0, iw, ih, 32, SDL_PIXELFORMAT_RGBA32)) {
+            if (SDL_SoftStretchLinear(entry.surface, nullptr, sized, nullptr) == 0)
+                copy->texture = SDL_CreateTextureFromSurface(renderer_, sized);
+            SDL_FreeSurface(sized);
+            if (copy->texture) SDL_SetTextureBlendMode(copy->texture, SDL_BLENDMODE_BLEND);
+        }
+    }
+    if (!copy->texture) return entry.texture;
+    exact = true;
+    return copy->texture;
 }
 
 const FontDescriptor* SdlCanvas::Font(const std::string& resource) {
@@ -171,8 +222,8 @@ void SdlCanvas::EvictUnusedTexts() {
 }
 
 // Places a texture of `size` local units centred at local point `centre` under matrix m.
-void SdlCanvas::DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec2 size,
-                         Color color) {
+void SdlCanvas::DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec2 size, Color color,
+                         PictureEntry* picture) {
     const float ppu = view_.PixelsPerUnit();
     const float axisX = std::hypot(m.a, m.b), axisY = std::hypot(m.c, m.d);
     const float w = axisX * size.x * ppu, h = axisY * size.y * ppu;
@@ -185,12 +236,25 @@ void SdlCanvas::DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec
         return;
     const double degrees = std::atan2(m.b, m.a) * 180.0 / 3.14159265358979;
     const bool mirrored = m.a * m.d - m.b * m.c < 0;
+    bool exact = false;
+    if (picture) texture = TextureAt(*picture, w, h, exact);
     SDL_SetTextureColorMod(texture, Channel(color.r), Channel(color.g), Channel(color.b));
     SDL_SetTextureAlphaMod(texture, Channel(color.a));
-    const SDL_FRect dst{at.x - w / 2, at.y - h / 2, w, h};
+    if (picture && picture->opaque)  // e.g. backgrounds: a plain copy is several times faster
+        SDL_SetTextureBlendMode(texture, color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_FRect dst{at.x - w / 2, at.y - h / 2, w, h};
+    if (exact) {  // whole pixels, so the copy lands 1:1
+        dst.w = std::round(w);
+        dst.h = std::round(h);
+        dst.x = std::round(at.x - dst.w / 2);
+        dst.y = std::round(at.y - dst.h / 2);
+    }
     // World angles turn counter-clockwise with y up; SDL's turn clockwise with y down.
-    SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, -degrees, nullptr,
-                      mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    if (std::fabs(degrees) < 0.01 && !mirrored)
+        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);  // the software renderer's fast path
+    else
+        SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, -degrees, nullptr,
+                          mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
 }
 
 // A thin bar in the text's colour, the height of a capital letter.
@@ -217,14 +281,12 @@ void SdlCanvas::Draw(const DrawList& list, int outputWidth, int outputHeight) {
         static_cast<int>(std::lround(view_.x)), static_cast<int>(std::lround(view_.y)),
         static_cast<int>(std::lround(view_.w)), static_cast<int>(std::lround(view_.h))};
     SDL_RenderSetClipRect(renderer_, &clip);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderFillRect(renderer_, &clip);
 
     const float ppu = view_.PixelsPerUnit();
     for (const DrawItem& item : list.Items()) {
         if (item.kind == DrawItem::Kind::Picture) {
-            if (SDL_Texture* t = PictureTexture(item.picture->path))
-                DrawQuad(t, item.world, {0, 0}, item.size, item.color);
+            if (PictureEntry* p = Picture(item.picture->path))
+                DrawQuad(p->texture, item.world, {0, 0}, item.size, item.color, p);
             continue;
         }
         const TextLabel& label = *item.label;

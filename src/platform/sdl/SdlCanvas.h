@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/DrawList.h"
 #include "platform/Services.h"
@@ -54,18 +55,36 @@ class SdlCanvas {
     std::size_t TextRenders() const { return textRenders_; }
 
   private:
+    // A picture drawn at a fixed pixel size for a few frames gets a copy made at that size:
+    // the software renderer then copies pixels 1:1 instead of filtering every frame.
+    struct SizedCopy {
+        int width = 0, height = 0;
+        SDL_Texture* texture = nullptr;  // null while only a candidate
+        int hits = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    struct PictureEntry {
+        SDL_Texture* texture = nullptr;
+        SDL_Surface* surface = nullptr;  // kept for sized copies (software renderers only)
+        bool opaque = false;             // no alpha channel: copied without blending
+        std::vector<SizedCopy> copies;
+    };
     struct TextTexture {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
         std::uint64_t lastUsed = 0;
     };
-    SDL_Texture* PictureTexture(const std::string& path);
+    PictureEntry* Picture(const std::string& path);
+    // The texture to draw at w x h output pixels: a sized copy when there is one; `exact` says
+    // whether it has exactly that size.
+    SDL_Texture* TextureAt(PictureEntry& entry, float w, float h, bool& exact);
     const FontDescriptor* Font(const std::string& resource);
     TTF_Font* OpenFont(const std::string& file, int pointSize);
     int PointSizeFor(const std::string& file, float lineHeightPixels);
     const TextTexture* Text(const TextLabel& label, const FontDescriptor& font, int pointSize,
                             int wrapPixels);
-    void DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec2 size, Color color);
+    void DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec2 size, Color color,
+                  PictureEntry* picture = nullptr);
     void DrawCaret(const Affine& m, Vec2 at, float lineHeight, Color color);
     void EvictUnusedTexts();
 
@@ -75,7 +94,8 @@ class SdlCanvas {
     ViewRect view_;
     std::uint64_t frame_ = 0;
     std::size_t textRenders_ = 0;
-    std::unordered_map<std::string, SDL_Texture*> pictures_;
+    bool software_ = false;
+    std::unordered_map<std::string, PictureEntry> pictures_;
     std::unordered_map<std::string, std::optional<FontDescriptor>> fonts_;
     std::map<std::pair<std::string, int>, TTF_Font*> openFonts_;
     std::unordered_map<std::string, float> lineSkipPerPoint_;

@@ -27,6 +27,21 @@ std::string KeyName(int key) {
     }
 }
 
+namespace {
+// Whether the renderer just made draws through an OpenGL that runs on the CPU.
+bool EmulatedGpu() {
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!SDL_GL_GetCurrentContext() || !getString) return false;
+    const unsigned char* name = getString(0x1F01);  // GL_RENDERER
+    if (!name) return false;
+    const std::string renderer(reinterpret_cast<const char*>(name));
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (renderer.find(soft) != std::string::npos) return true;
+    return false;
+}
+}  // namespace
+
 SdlWindow::SdlWindow(App& app, std::string assetsDir)
     : app_(app), assetsDir_(std::move(assetsDir)) {}
 
@@ -53,7 +68,16 @@ bool SdlWindow::Open(int width, int height, std::string& error) {
     SDL_SetWindowMinimumSize(window_, 180, 320);
     renderer_ =
         SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ && !SDL_getenv("SDL_RENDER_DRIVER") && EmulatedGpu()) {
+        // A GPU emulated on the CPU (llvmpipe under Xvfb, a VM) costs far more than drawing
+        // into the window's own surface.
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+    }
+    if (!renderer_) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!renderer_) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
         return false;

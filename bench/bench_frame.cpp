@@ -1,0 +1,124 @@
+// What one headless frame costs with a busy table (200 objects, 500 live tweens), what
+// building its draw list costs, and what drawing a real screen with the software renderer
+// (the offscreen screenshot path) costs.
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "game/Game.h"
+#include "platform/DrawList.h"
+#include "platform/headless/Headless.h"
+#include "platform/sdl/SdlCanvas.h"
+
+namespace {
+
+using namespace pisti;
+
+std::unique_ptr<App> MakeBenchApp() {
+    GameOptions options;
+    options.assetsDir = PISTI_BENCH_ASSETS;
+    options.scenesDir = PISTI_BENCH_SCENES;
+    options.today = Date{2026, 12, 22};
+    return MakeApp(options, MakeHeadlessServices(options, nullptr));
+}
+
+// 200 card-sized objects under 20 parents, 500 endless tweens moving, scaling, turning and
+// fading them.
+void Populate(App& app) {
+    World& world = app.GetWorld();
+    std::vector<ObjRef> objects;
+    for (int p = 0; p < 20; ++p) {
+        ObjRef parent = world.Create("Group" + std::to_string(p));
+        parent->localPosition = {-2.5f + 0.25f * static_cast<float>(p), 0, 0};
+        objects.push_back(parent);
+        for (int c = 0; c < 9; ++c) {
+            ObjRef card = world.Create("Card" + std::to_string(p * 9 + c), parent);
+            card->picture = Picture{"Images/Cards/Classic/C0" + std::to_string(1 + c % 9), {}};
+            card->localPosition = {0, -4.0f + static_cast<float>(c), 0};
+            objects.push_back(card);
+        }
+    }
+    auto& tweens = app.Tweens();
+    tweens.SetCapacity(2500, 250);
+    for (int i = 0; i < 500; ++i) {
+        ObjRef target = objects[static_cast<std::size_t>(i) % objects.size()];
+        const float f = 1.0f + static_cast<float>(i % 7);
+        switch (i % 4) {
+            case 0:
+                tweens.Play(
+                    MoveTo(target, {f * 0.1f, f * 0.2f, 0}, f).SetLoops(-1, LoopType::Yoyo));
+                break;
+            case 1:
+                tweens.Play(ScaleTo(target, 1.2f, f).SetLoops(-1, LoopType::Yoyo));
+                break;
+            case 2:
+                tweens.Play(RotateTo(target, {0, 0, 360}, f)
+                                .SetRelative()
+                                .SetLoops(-1, LoopType::Incremental));
+                break;
+            default:
+                tweens.Play(FadeTo(target, 0.5f, f).SetLoops(-1, LoopType::Yoyo));
+                break;
+        }
+    }
+    app.Step(1.0 / 60);
+}
+
+void BM_HeadlessFrame(benchmark::State& state) {
+    auto app = MakeBenchApp();
+    Populate(*app);
+    for (auto _ : state) app->Step(1.0 / 60);
+    state.counters["tweens"] = static_cast<double>(app->Tweens().ActiveCount());
+    state.counters["objects"] = static_cast<double>(app->GetWorld().ObjectCount());
+}
+BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildDrawList(benchmark::State& state) {
+    auto app = MakeBenchApp();
+    Populate(*app);
+    DrawList list;
+    for (auto _ : state) {
+        list.Build(app->GetWorld(), app->Pictures());
+        benchmark::DoNotOptimize(list.Items().data());
+    }
+    state.counters["items"] = static_cast<double>(list.Items().size());
+}
+BENCHMARK(BM_BuildDrawList)->Unit(benchmark::kMicrosecond);
+
+// One frame of a real screen drawn offscreen at the default window size.
+void DrawScreen(benchmark::State& state, const char* screen) {
+    SDL_Init(0);
+    auto app = MakeBenchApp();
+    if (!app->LoadScreenNow(screen)) {
+        state.SkipWithError("screen missing");
+        return;
+    }
+    app->RunFor(3.0);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    {
+        SdlCanvas canvas(renderer, PISTI_BENCH_ASSETS, app->GetLog());
+        DrawList list;
+        for (auto _ : state) {
+            app->Step(1.0 / 60);
+            list.Build(app->GetWorld(), app->Pictures());
+            canvas.Draw(list, 540, 960);
+        }
+        state.counters["textRenders"] = static_cast<double>(canvas.TextRenders());
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+void BM_DrawDemoSoftware(benchmark::State& state) {
+    DrawScreen(state, "Demo");
+}
+void BM_DrawGameSoftware(benchmark::State& state) {
+    DrawScreen(state, "Game");
+}
+BENCHMARK(BM_DrawDemoSoftware)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawGameSoftware)->Unit(benchmark::kMillisecond);
+
+}  // namespace
