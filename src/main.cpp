@@ -374,7 +374,7 @@ int Main(int argc, char** argv) {
         }
 
         std::string start = cl.screen;
-        if (start.empty()) start = app->ScreenExists("Splash") ? "Splash" : "Demo";
+        if (start.empty()) start = app->ScreenExists("Splash") ? "Splash" : "Game";
         app->LoadScreenNow(start);
 
         std::unique_ptr<ScriptHost> host;

@@ -109,7 +109,7 @@ TEST_F(ScriptRun, ScreenshotsAreWrittenHeadless) {
 }
 
 TEST_F(ScriptRun, AScreenshotFollowsTheSizeOption) {
-    const Result r = Run("screenshot wide.png\n", "--headless --size 1280x720");
+    const Result r = Run("screenshot wide.png\n", "--headless --screen Demo --size 1280x720");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(PngSize(dir_ / "wide.png"), std::make_pair(1280, 720));
 }

@@ -29,7 +29,7 @@ class BinaryRun : public ::testing::Test {
     };
 
     // `prefix` goes before the binary (e.g. "xvfb-run -a"); headless unless it is given.
-    Result Run(const std::string& script, const std::string& options = "--headless",
+    Result Run(const std::string& script, const std::string& options = "--headless --screen Demo",
                const std::string& prefix = "") {
         std::ofstream(dir_ / "script.txt") << script;
         const std::string command =
