@@ -13,8 +13,7 @@ class TurnIndicator : public Component {
     void PlayerTurnIndicator();
 
   private:
-    void FadeOnChange(const std::string& name, float alpha);
-    std::map<std::string, float> lastTargets_;  // the alpha each picture is fading to
+    void Fade(const char* name, float alpha);
 };
 
 }  // namespace pisti
