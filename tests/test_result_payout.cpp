@@ -221,8 +221,12 @@ TEST_F(PayoutPopupTest, ClaimingAtOnceShrinksAndThenHidesThePopup) {
     EXPECT_GT(Obj("PayoutPopup")->localScale.x, 0.0f);
     EXPECT_TRUE(Active("PayoutPopup"));
     EXPECT_TRUE(Active("PayoutBlackBg"));
-    app().RunFor(0.1);  // 0.85 s after the claim: the second wait began with the shrink
+    app().RunFor(0.1);  // 0.85 s after the claim: shrunk to nothing, still there
     EXPECT_FLOAT_EQ(Obj("PayoutPopup")->localScale.x, 0.0f);
+    EXPECT_TRUE(Active("PayoutBlackBg"));
+    app().RunFor(0.3);
+    EXPECT_TRUE(Active("PayoutBlackBg"));
+    app().RunFor(0.1);  // 1.25 s
     EXPECT_FALSE(Active("PayoutPopup"));
     EXPECT_FALSE(Active("PayoutBlackBg"));
     EXPECT_EQ(UserPrefsContoller::GetCoinsAmount(store()), coins);

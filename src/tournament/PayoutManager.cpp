@@ -130,6 +130,8 @@ Routine PayoutManager::HidePayoutPopupIE() {
         close.Append(ScaleTo(payoutPopup, 1.8f, 0.2f)).Append(ScaleTo(payoutPopup, 0.0f, 0.2f));
         GetApp().Tweens().Play(std::move(close));
     }
+    // The popup has shrunk to nothing 0.8 s after the claim; it goes 0.4 s later.
+    co_await Wait(0.4);
     co_await Wait(0.4);
     if (payoutBlackBg) payoutBlackBg->SetActive(false);
     if (payoutPopup) payoutPopup->SetActive(false);
