@@ -45,7 +45,7 @@ options:
   --help                 show this help and exit
   --version              show the version and exit
   --profile PATH         the profile file (default: $XDG_DATA_HOME/pisti/profile.db,
-                         else ~/.local/share/pisti/profile.db)
+                         else ~/.local/share/pisti/profile.db; headless: in memory)
   --fresh-profile        delete the profile file first, start as on a first run
   --seed N               seed of the game's random choices (default: from the clock)
   --today YYYY-MM-DD     pretend the local date is this one
@@ -166,7 +166,9 @@ std::optional<CommandLine> Parse(int argc, char** argv) {
         throw UsageError{"--assets: no folder " + cl.game.assetsDir};
     if (!std::filesystem::is_directory(cl.game.scenesDir, ec))
         throw UsageError{"--scenes: no folder " + cl.game.scenesDir};
-    if (cl.game.profilePath.empty()) cl.game.profilePath = DefaultProfilePath();
+    // A headless run is a test or a demonstration: it keeps its hands off the player's own
+    // profile unless one is named.
+    if (cl.game.profilePath.empty() && !cl.headless) cl.game.profilePath = DefaultProfilePath();
     if (!cl.seedGiven)
         cl.game.seed =
             static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -328,7 +330,7 @@ int Main(int argc, char** argv) {
     IMG_Init(IMG_INIT_PNG);
     TTF_Init();
 
-    if (cl.freshProfile) RemoveProfile(cl.game.profilePath);
+    if (cl.freshProfile && !cl.game.profilePath.empty()) RemoveProfile(cl.game.profilePath);
     StoreMessages storeMessages;
     auto pictures = std::make_unique<AssetPictures>(cl.game.assetsDir);
     AssetPictures* picturesRaw = pictures.get();
@@ -338,7 +340,8 @@ int Main(int argc, char** argv) {
     Log bootLog(false);  // copied into the app's log, which prints it when verbose
     AppServices services = MakeHeadlessServices(cl.game, &bootLog);
     services.pictures = std::move(pictures);
-    services.store = OpenProfileStore(cl.game.profilePath, std::ref(storeMessages));
+    if (!cl.game.profilePath.empty())
+        services.store = OpenProfileStore(cl.game.profilePath, std::ref(storeMessages));
     SdlSound* soundRaw = nullptr;
     if (!cl.headless) {
         auto sound = std::make_unique<SdlSound>(cl.game.assetsDir, &bootLog);
