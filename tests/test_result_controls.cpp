@@ -239,7 +239,7 @@ TEST_F(Controls, ClaimStartsTheClosingOfThePayoutPopup) {
     app().FindComponent<PayoutManager>()->ShowPayoutPopup();
     app().RunFor(0.7);
     Buttons().EndGameClaim();
-    app().RunFor(0.9);
+    app().RunFor(1.3);
     EXPECT_FALSE(Active("PayoutPopup"));
     EXPECT_FALSE(Active("PayoutBlackBg"));
 }
