@@ -7,16 +7,32 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <cctype>
 
 #include <filesystem>
 #include <random>
-#include <regex>
 
 #include "platform/sqlite/SqliteStore.h"
 #include "test_store_support.h"
 
 namespace pisti {
 namespace {
+
+// "profile.db.damaged-YYYYMMDD-HHMMSS", optionally followed by "-N".
+bool LooksLikeDamagedCopyName(const std::string& name) {
+    const std::string prefix = "profile.db.damaged-";
+    if (name.rfind(prefix, 0) != 0) return false;
+    const std::string rest = name.substr(prefix.size());
+    auto digits = [&](std::size_t from, std::size_t count) {
+        if (rest.size() < from + count) return false;
+        for (std::size_t i = from; i < from + count; ++i)
+            if (!std::isdigit(static_cast<unsigned char>(rest[i]))) return false;
+        return true;
+    };
+    if (!digits(0, 8) || rest.size() < 15 || rest[8] != '-' || !digits(9, 6)) return false;
+    if (rest.size() == 15) return true;
+    return rest[15] == '-' && rest.size() > 16 && digits(16, rest.size() - 16);
+}
 
 namespace fs = std::filesystem;
 using test::LogLines;
@@ -81,8 +97,7 @@ TEST_P(DamagedProfile, IsKeptAsideAndAFreshProfileStarts) {
     const fs::path copy = DamagedCopies(dir)[0];
     EXPECT_EQ(copy.string(), store->DamagedCopy());
     EXPECT_EQ(ReadBytes(copy), damagedBytes);
-    EXPECT_TRUE(std::regex_match(copy.filename().string(),
-                                 std::regex(R"(profile\.db\.damaged-\d{8}-\d{6}(-\d+)?)")));
+    EXPECT_TRUE(LooksLikeDamagedCopyName(copy.filename().string())) << copy.filename();
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find(copy.string()), std::string::npos) << log.lines[0];
 
