@@ -20,7 +20,10 @@ TEST_F(WindowRun, TheWindowDrawsTheDemoAndSavesAScreenshot) {
             "expect text NameField Şule\n"
             "screenshot window.png\n"
             "quit\n",
-            "--size 360x640 --screen Demo", "xvfb-run -a");
+            "--size 360x640 --screen Demo",
+            // The display and audio libraries keep a few allocations until exit; our own code
+            // is leak-checked by the headless runs.
+            "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(PngSize(dir_ / "window.png"), std::make_pair(360, 640));
 }
