@@ -61,6 +61,62 @@ void DrawList::Visit(const World& world, PictureService& pictures, const GameObj
         if (const GameObject* child = world.Get(id)) Visit(world, pictures, *child, m);
 }
 
+namespace {
+// FNV-1a, 64 bits.
+struct Hasher {
+    std::uint64_t h = 14695981039346656037ull;
+    void Bytes(const void* data, std::size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    }
+    void Float(float v) {
+        if (v == 0) v = 0;  // -0 and 0 draw alike
+        Bytes(&v, sizeof v);
+    }
+    void Text(const std::string& s) {
+        const std::uint64_t n = s.size();
+        Bytes(&n, sizeof n);  // so "ab"+"c" and "a"+"bc" differ
+        Bytes(s.data(), s.size());
+    }
+    // In the 8-bit steps a colour is drawn with: a fade creeping towards zero, long invisible,
+    // must not count as a change.
+    void Colour(const Color& c) {
+        for (float v : {c.r, c.g, c.b, c.a}) {
+            const auto byte =
+                static_cast<unsigned char>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+            Bytes(&byte, 1);
+        }
+    }
+};
+}  // namespace
+
+std::uint64_t DrawList::Fingerprint() const {
+    Hasher hash;
+    const std::uint64_t count = items_.size();
+    hash.Bytes(&count, sizeof count);
+    for (const DrawItem& item : items_) {
+        const unsigned char kind = item.kind == DrawItem::Kind::Picture ? 1 : 2;
+        hash.Bytes(&kind, 1);
+        for (float v : {item.world.a, item.world.b, item.world.c, item.world.d, item.world.tx,
+                        item.world.ty, item.size.x, item.size.y})
+            hash.Float(v);
+        hash.Colour(item.color);
+        if (item.picture) hash.Text(item.picture->path);
+        if (item.label) {
+            const TextLabel& label = *item.label;
+            hash.Text(label.text);
+            hash.Text(label.font);
+            hash.Float(label.size);
+            hash.Float(label.wrapWidth);
+            const auto align = static_cast<unsigned char>(label.align);
+            hash.Bytes(&align, 1);
+        }
+        const unsigned char caret = item.caret ? 1 : 0;
+        hash.Bytes(&caret, 1);
+    }
+    return hash.h;
+}
+
 ViewRect FitView(int outputWidth, int outputHeight) {
     ViewRect v;
     const float ow = static_cast<float>(outputWidth), oh = static_cast<float>(outputHeight);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ class DrawList {
   public:
     void Build(const World& world, PictureService& pictures);
     const std::vector<DrawItem>& Items() const { return items_; }
+    // A hash of everything that decides how the list looks (pictures, placements, colours,
+    // texts and their fonts, carets), so a window can skip drawing a frame like the last.
+    std::uint64_t Fingerprint() const;
 
   private:
     void Visit(const World& world, PictureService& pictures, const GameObject& object,

@@ -53,6 +53,8 @@ SdlCanvas::~SdlCanvas() {
     for (auto& [path, entry] : pictures_) {
         for (SizedCopy& c : entry.copies)
             if (c.texture) SDL_DestroyTexture(c.texture);
+        for (TurnedCopy& c : entry.turned)
+            if (c.texture) SDL_DestroyTexture(c.texture);
         if (entry.texture) SDL_DestroyTexture(entry.texture);
         if (entry.surface) SDL_FreeSurface(entry.surface);
     }
@@ -120,6 +122,108 @@ SDL_Texture* SdlCanvas::TextureAt(PictureEntry& entry, float w, float h, bool& e
     if (!copy->texture) return entry.texture;
     exact = true;
     return copy->texture;
+}
+
+namespace {
+// `src` turned by the linear map `turn` (output pixels per source pixel, y down) about its
+// centre, into a surface just holding the result. Bilinear, on premultiplied colour so the
+// transparent surroundings don't darken the edges, which come out smooth.
+SDL_Surface* Turn(const SDL_Surface* src, const float turn[4]) {
+    const float a = turn[0], b = turn[1], c = turn[2], d = turn[3];
+    const float det = a * d - b * c;
+    if (std::fabs(det) < 1e-6f) return nullptr;
+    const float sw = static_cast<float>(src->w), sh = static_cast<float>(src->h);
+    const float halfW = 0.5f * (std::fabs(a) * sw + std::fabs(c) * sh);
+    const float halfH = 0.5f * (std::fabs(b) * sw + std::fabs(d) * sh);
+    const int w = 2 * static_cast<int>(std::ceil(halfW)) + 2;
+    const int h = 2 * static_cast<int>(std::ceil(halfH)) + 2;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!out) return nullptr;
+    // Output offset from the centre -> source pixel coordinates.
+    const float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+    const auto* pixels = static_cast<const Uint8*>(src->pixels);
+    const auto texel = [&](int x, int y, float weight, float acc[4]) {
+        if (x < 0 || y < 0 || x >= src->w || y >= src->h) return;  // transparent outside
+        const Uint8* p = pixels + y * src->pitch + x * 4;
+        const float alpha = p[3] * weight;
+        acc[0] += p[0] * alpha;
+        acc[1] += p[1] * alpha;
+        acc[2] += p[2] * alpha;
+        acc[3] += alpha;
+    };
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<Uint8*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+        const float oy = static_cast<float>(y) + 0.5f - 0.5f * static_cast<float>(h);
+        for (int x = 0; x < w; ++x) {
+            const float ox = static_cast<float>(x) + 0.5f - 0.5f * static_cast<float>(w);
+            // Source position, relative to texel centres.
+            const float sx = ia * ox + ic * oy + 0.5f * sw - 0.5f;
+            const float sy = ib * ox + id * oy + 0.5f * sh - 0.5f;
+            Uint8* q = row + x * 4;
+            if (sx <= -1 || sy <= -1 || sx >= sw || sy >= sh) {
+                q[0] = q[1] = q[2] = q[3] = 0;
+                continue;
+            }
+            const int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
+            const float fx = sx - static_cast<float>(x0), fy = sy - static_cast<float>(y0);
+            float acc[4] = {0, 0, 0, 0};
+            texel(x0, y0, (1 - fx) * (1 - fy), acc);
+            texel(x0 + 1, y0, fx * (1 - fy), acc);
+            texel(x0, y0 + 1, (1 - fx) * fy, acc);
+            texel(x0 + 1, y0 + 1, fx * fy, acc);
+            if (acc[3] <= 0) {
+                q[0] = q[1] = q[2] = q[3] = 0;
+                continue;
+            }
+            for (int k = 0; k < 3; ++k)
+                q[k] = static_cast<Uint8>(std::clamp(std::lround(acc[k] / acc[3]), 0L, 255L));
+            q[3] = static_cast<Uint8>(std::clamp(std::lround(acc[3]), 0L, 255L));
+        }
+    }
+    return out;
+}
+}  // namespace
+
+const SdlCanvas::TurnedCopy* SdlCanvas::TurnedAt(PictureEntry& entry, int w, int h,
+                                                 const float turn[4]) {
+    if (!entry.surface || w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
+    std::array<int, 4> key{};
+    for (int i = 0; i < 4; ++i)
+        key[static_cast<std::size_t>(i)] = static_cast<int>(std::lround(turn[i] * 1000));
+    auto copy = std::find_if(entry.turned.begin(), entry.turned.end(), [&](const TurnedCopy& c) {
+        return c.width == w && c.height == h && c.turn == key;
+    });
+    if (copy == entry.turned.end()) {
+        if (entry.turned.size() >= 8) {  // a turning picture: forget the least recently used
+            auto oldest = std::min_element(
+                entry.turned.begin(), entry.turned.end(),
+                [](const TurnedCopy& a, const TurnedCopy& b) { return a.lastUsed < b.lastUsed; });
+            if (oldest->texture) SDL_DestroyTexture(oldest->texture);
+            entry.turned.erase(oldest);
+        }
+        entry.turned.push_back({w, h, key, nullptr, 0, 0, 0, 0});
+        copy = entry.turned.end() - 1;
+    }
+    if (copy->lastUsed != frame_) ++copy->hits;
+    copy->lastUsed = frame_;
+    if (!copy->texture && copy->hits >= 3) {  // steady for three frames: worth a copy
+        SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (sized && SDL_SoftStretchLinear(entry.surface, nullptr, sized, nullptr) == 0) {
+            const float unit[4] = {turn[0] * static_cast<float>(entry.surface->w) / w,
+                                   turn[1] * static_cast<float>(entry.surface->w) / w,
+                                   turn[2] * static_cast<float>(entry.surface->h) / h,
+                                   turn[3] * static_cast<float>(entry.surface->h) / h};
+            if (SDL_Surface* turned = Turn(sized, unit)) {
+                copy->texture = SDL_CreateTextureFromSurface(renderer_, turned);
+                copy->textureWidth = turned->w;
+                copy->textureHeight = turned->h;
+                SDL_FreeSurface(turned);
+                if (copy->texture) SDL_SetTextureBlendMode(copy->texture, SDL_BLENDMODE_BLEND);
+            }
+        }
+        if (sized) SDL_FreeSurface(sized);
+    }
+    return copy->texture ? &*copy : nullptr;
 }
 
 const FontDescriptor* SdlCanvas::Font(const std::string& resource) {
@@ -236,6 +340,24 @@ void SdlCanvas::DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec
         return;
     const double degrees = std::atan2(m.b, m.a) * 180.0 / 3.14159265358979;
     const bool mirrored = m.a * m.d - m.b * m.c < 0;
+    const bool turned = std::fabs(degrees) >= 0.01 || mirrored;
+    if (picture && picture->surface && turned) {
+        // Output pixels per picture pixel (original size), y down.
+        const float sx = size.x * ppu / static_cast<float>(picture->surface->w);
+        const float sy = size.y * ppu / static_cast<float>(picture->surface->h);
+        const float turn[4] = {m.a * sx, -m.b * sx, -m.c * sy, m.d * sy};
+        const int iw = static_cast<int>(std::lround(w)), ih = static_cast<int>(std::lround(h));
+        if (const TurnedCopy* copy = TurnedAt(*picture, iw, ih, turn)) {
+            SDL_SetTextureColorMod(copy->texture, Channel(color.r), Channel(color.g),
+                                   Channel(color.b));
+            SDL_SetTextureAlphaMod(copy->texture, Channel(color.a));
+            const SDL_Rect dst{static_cast<int>(std::lround(at.x - copy->textureWidth / 2.0f)),
+                               static_cast<int>(std::lround(at.y - copy->textureHeight / 2.0f)),
+                               copy->textureWidth, copy->textureHeight};
+            SDL_RenderCopy(renderer_, copy->texture, nullptr, &dst);
+            return;
+        }
+    }
     bool exact = false;
     if (picture) texture = TextureAt(*picture, w, h, exact);
     SDL_SetTextureColorMod(texture, Channel(color.r), Channel(color.g), Channel(color.b));

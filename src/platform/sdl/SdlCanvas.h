@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -63,11 +64,23 @@ class SdlCanvas {
         int hits = 0;
         std::uint64_t lastUsed = 0;
     };
+    // Likewise a picture drawn turned (or mirrored) the same way for a few frames gets a copy
+    // turned in advance, which the software renderer then just blends, instead of rotating
+    // the picture through a scratch surface every frame.
+    struct TurnedCopy {
+        int width = 0, height = 0;       // the picture's size on screen
+        std::array<int, 4> turn{};       // its output pixels per picture pixel, in thousandths
+        SDL_Texture* texture = nullptr;  // null while only a candidate
+        int textureWidth = 0, textureHeight = 0;
+        int hits = 0;
+        std::uint64_t lastUsed = 0;
+    };
     struct PictureEntry {
         SDL_Texture* texture = nullptr;
         SDL_Surface* surface = nullptr;  // kept for sized copies (software renderers only)
         bool opaque = false;             // no alpha channel: copied without blending
         std::vector<SizedCopy> copies;
+        std::vector<TurnedCopy> turned;
     };
     struct TextTexture {
         SDL_Texture* texture = nullptr;
@@ -78,6 +91,9 @@ class SdlCanvas {
     // The texture to draw at w x h output pixels: a sized copy when there is one; `exact` says
     // whether it has exactly that size.
     SDL_Texture* TextureAt(PictureEntry& entry, float w, float h, bool& exact);
+    // The turned copy for a picture of w x h output pixels whose pixel axes land along
+    // (turn[0], turn[1]) and (turn[2], turn[3]); null until it has been steady.
+    const TurnedCopy* TurnedAt(PictureEntry& entry, int w, int h, const float turn[4]);
     const FontDescriptor* Font(const std::string& resource);
     TTF_Font* OpenFont(const std::string& file, int pointSize);
     int PointSizeFor(const std::string& file, float lineHeightPixels);

@@ -122,10 +122,16 @@ void SdlWindow::Handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                     minimised_ = false;
+                    stale_ = true;
                     break;
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_EXPOSED:
                     hidden_ = false;
+                    stale_ = true;
+                    break;
+                case SDL_WINDOWEVENT_RESIZED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    stale_ = true;
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
                     closed_ = true;
@@ -133,6 +139,10 @@ void SdlWindow::Handle(const SDL_Event& e) {
                 default:
                     break;
             }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            stale_ = true;
             break;
         case SDL_MOUSEBUTTONDOWN: {
             // Touches arrive here too, as the mouse events SDL makes of them.
@@ -167,8 +177,25 @@ void SdlWindow::Render() {
 
 void SdlWindow::Draw() {
     if (!canvas_) return;
-    Render();
-    SDL_RenderPresent(renderer_);
+    int w = 0, h = 0;
+    OutputSize(w, h);
+    list_.Build(app_.GetWorld(), app_.Pictures());
+    const std::uint64_t print = list_.Fingerprint();
+    // Between moves the table stands still: the frame on screen is still right.
+    const bool same = !stale_ && print == shown_ && w == shownWidth_ && h == shownHeight_;
+    if (!same) {
+        canvas_->Draw(list_, w, h);
+        SDL_RenderPresent(renderer_);
+        shown_ = print;
+        shownWidth_ = w;
+        shownHeight_ = h;
+        stale_ = false;
+        ++drawn_;
+    }
+    if (++frames_ == 600) {
+        app_.GetLog().Info("drawn " + std::to_string(drawn_) + " of 600 frames");
+        frames_ = drawn_ = 0;
+    }
 }
 
 bool SdlWindow::Screenshot(const std::string& file, std::string& error) {

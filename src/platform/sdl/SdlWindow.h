@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -32,7 +33,9 @@ class SdlWindow {
     // Blocks until an event arrives or the timeout passes (used while paused).
     void WaitForEvent(int milliseconds);
 
-    void Draw();  // the current state of the world, then present
+    // The current state of the world, then present; a frame that would look like the one
+    // on screen is neither drawn nor presented.
+    void Draw();
     bool Screenshot(const std::string& file, std::string& error);
     void OutputSize(int& width, int& height) const;
 
@@ -46,6 +49,10 @@ class SdlWindow {
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlCanvas> canvas_;
     DrawList list_;
+    std::uint64_t shown_ = 0;  // fingerprint of the frame on screen
+    int shownWidth_ = 0, shownHeight_ = 0;
+    bool stale_ = true;           // exposed, resized or reset: what is on screen can't be trusted
+    int frames_ = 0, drawn_ = 0;  // for the developer log
     bool closed_ = false;
     bool minimised_ = false;
     bool hidden_ = false;
