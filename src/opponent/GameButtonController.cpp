@@ -11,13 +11,6 @@ namespace pisti {
 namespace {
 using Prefs = UserPrefsContoller;
 
-// The ads component belongs to the app shell and may not be on every build of the screen.
-void CallIfPresent(App& app, const std::string& className, const std::string& op) {
-    if (!app.Registry().HasOperation(className, op)) return;
-    if (!app.GetWorld().FindComponentByClass(className)) return;
-    app.CallOperation(className + "." + op, "", nullptr);
-}
-
 bool Shown(const ObjRef& popup) {
     return popup && popup->ActiveInTree();
 }
@@ -214,7 +207,7 @@ Routine GameButtonController::YesButtonIE() {
         app.LoadScreen("LandingPage");
     else if (popupCase == "NewGame")
         app.LoadScreen("MatchMakingPage");
-    CallIfPresent(app, "AdsManager", "DestroyBanner");
+    app.CallIfPresent("AdsManager", "DestroyBanner");
 }
 
 void GameButtonController::NoButton() {
@@ -249,7 +242,7 @@ void GameButtonController::PlayAgain() {
     const std::string destination = PlayAgainDestination(gameType, run.realStage, run.gameLost);
     if (gameType == "Tournament" && run.realStage != 3 && run.gameLost) run.gameLost = false;
     app.LoadScreen(destination);
-    CallIfPresent(app, "AdsManager", "DestroyBanner");
+    app.CallIfPresent("AdsManager", "DestroyBanner");
 }
 
 void GameButtonController::EndGameClaim() {

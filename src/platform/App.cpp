@@ -426,4 +426,13 @@ bool App::CallOperation(const std::string& call, const std::string& argument, Ga
     return true;
 }
 
+bool App::CallIfPresent(const std::string& className, const std::string& operation,
+                        const std::string& argument) {
+    if (!registry_.HasOperation(className, operation)) return false;
+    Component* target = world_.FindComponentByClass(className);
+    if (!target) return false;
+    registry_.CallOperation(*target, operation, argument);
+    return true;
+}
+
 }  // namespace pisti

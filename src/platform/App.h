@@ -123,6 +123,10 @@ class App {
     // Calls a registered operation ("Class.Method") on a component, as a button would.
     bool CallOperation(const std::string& call, const std::string& argument, GameObject* origin,
                        const std::string& targetPath = {});
+    // The same for a component that may not be on this screen (or not built yet): nothing
+    // happens, and nothing is logged, when it is absent.
+    bool CallIfPresent(const std::string& className, const std::string& operation,
+                       const std::string& argument = {});
 
   private:
     void DeliverInput();

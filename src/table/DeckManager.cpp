@@ -76,7 +76,7 @@ void DeckManager::OnLoadLate() {
 }
 
 void DeckManager::RequestBanner() {
-    CallIfPresent(GetApp(), "AdsManager", "RequestBanner");
+    GetApp().CallIfPresent("AdsManager", "RequestBanner");
 }
 
 void DeckManager::RecordTournamentStage() {

@@ -19,12 +19,4 @@ inline void SetLabel(ObjRef label, const std::string& text) {
     if (label && label->text && label->text->text != text) label->text->text = text;
 }
 
-// Calls an operation of a component that may not be on this screen (or not built yet);
-// nothing happens when it is absent.
-inline void CallIfPresent(App& app, const std::string& className, const std::string& operation) {
-    Component* target = app.GetWorld().FindComponentByClass(className);
-    if (target && app.Registry().HasOperation(className, operation))
-        app.Registry().CallOperation(*target, operation, {});
-}
-
 }  // namespace pisti

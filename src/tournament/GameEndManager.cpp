@@ -12,13 +12,6 @@ namespace pisti {
 namespace {
 using Prefs = UserPrefsContoller;
 
-// The ads component belongs to the app shell and may not be on every build of the screen.
-void CallIfPresent(App& app, const std::string& className, const std::string& op) {
-    if (!app.Registry().HasOperation(className, op)) return;
-    if (!app.GetWorld().FindComponentByClass(className)) return;
-    app.CallOperation(className + "." + op, "", nullptr);
-}
-
 const char* Pick(bool turkish, const char* tr, const char* other) {
     return turkish ? tr : other;
 }
@@ -40,7 +33,7 @@ void GameEndManager::OnLoadEarly() {
 
 void GameEndManager::OnLoadLate() {
     Run(*this).tournament.gameLost = false;
-    CallIfPresent(GetApp(), "AdsManager", "RequestInterstitial");
+    GetApp().CallIfPresent("AdsManager", "RequestInterstitial");
 }
 
 void GameEndManager::SetText(ObjRef& label, const std::string& field, const std::string& text) {
@@ -72,7 +65,7 @@ void GameEndManager::YouWinPopup() {
     const bool turkish = Turkish();
     const bool tournament = Prefs::GetGameType(store) == "Tournament";
 
-    CallIfPresent(GetApp(), "AdsManager", "ShowInterstitial");
+    GetApp().CallIfPresent("AdsManager", "ShowInterstitial");
     if (auto* sound = GetApp().FindComponent<SoundManager>()) sound->WinGameSound();
 
     ShowCover();
@@ -134,7 +127,7 @@ void GameEndManager::YouLostPopup() {
     const bool tournament = Prefs::GetGameType(store) == "Tournament";
 
     run.gameLost = true;
-    CallIfPresent(GetApp(), "AdsManager", "ShowInterstitial");
+    GetApp().CallIfPresent("AdsManager", "ShowInterstitial");
     if (auto* sound = GetApp().FindComponent<SoundManager>()) sound->YouLoseSound();
 
     ShowCover();
