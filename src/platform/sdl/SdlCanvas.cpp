@@ -46,6 +46,23 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::string assetsDir, Log& log)
     if (!TTF_WasInit()) TTF_Init();
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    // Pictures in the window surface's own channel order: SDL blends those with its fast
+    // blitters, other orders go through a per-pixel conversion.
+    pixelFormat_ = SDL_PIXELFORMAT_RGBA32;
+    if (SDL_Window* window = software_ ? SDL_RenderGetWindow(renderer_) : nullptr) {
+        switch (SDL_GetWindowPixelFormat(window)) {
+            case SDL_PIXELFORMAT_RGB888:
+            case SDL_PIXELFORMAT_ARGB8888:
+                pixelFormat_ = SDL_PIXELFORMAT_ARGB8888;
+                break;
+            case SDL_PIXELFORMAT_BGR888:
+            case SDL_PIXELFORMAT_ABGR8888:
+                pixelFormat_ = SDL_PIXELFORMAT_ABGR8888;
+                break;
+            default:
+                break;
+        }
+    }
 }
 
 SdlCanvas::~SdlCanvas() {
@@ -71,7 +88,7 @@ SdlCanvas::PictureEntry* SdlCanvas::Picture(const std::string& path) {
     const std::string file = assetsDir_ + "/" + path + ".png";
     if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
         entry.opaque = !SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) && !loaded->format->palette;
-        SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, pixelFormat_, 0);
         SDL_FreeSurface(loaded);
         if (surface) entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
         if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
@@ -111,8 +128,7 @@ SDL_Texture* SdlCanvas::TextureAt(PictureEntry& entry, float w, float h, bool& e
     if (copy->lastUsed != frame_) ++copy->hits;
     copy->lastUsed = frame_;
     if (!copy->texture && copy->hits >= 3) {  // steady for three frames: worth a copy
-        if (SDL_Surface* sized =
-                SDL_CreateRGBSurfaceWithFormat(0, iw, ih, 32, SDL_PIXELFORMAT_RGBA32)) {
+        if (SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, iw, ih, 32, pixelFormat_)) {
             if (SDL_SoftStretchLinear(entry.surface, nullptr, sized, nullptr) == 0)
                 copy->texture = SDL_CreateTextureFromSurface(renderer_, sized);
             SDL_FreeSurface(sized);
@@ -127,17 +143,24 @@ SDL_Texture* SdlCanvas::TextureAt(PictureEntry& entry, float w, float h, bool& e
 namespace {
 // `src` turned by the linear map `turn` (output pixels per source pixel, y down) about its
 // centre, into a surface just holding the result. Bilinear, on premultiplied colour so the
-// transparent surroundings don't darken the edges, which come out smooth.
+// transparent surroundings don't darken the edges, which come out smooth. Any 32-bit format
+// with alpha; the three colour bytes are treated alike.
 SDL_Surface* Turn(const SDL_Surface* src, const float turn[4]) {
     const float a = turn[0], b = turn[1], c = turn[2], d = turn[3];
     const float det = a * d - b * c;
-    if (std::fabs(det) < 1e-6f) return nullptr;
+    if (std::fabs(det) < 1e-6f || src->format->BytesPerPixel != 4 || !src->format->Amask)
+        return nullptr;
+    const int shift = src->format->Ashift / 8;
+    const int alphaByte = SDL_BYTEORDER == SDL_LIL_ENDIAN ? shift : 3 - shift;
+    int colourBytes[3], n = 0;
+    for (int k = 0; k < 4; ++k)
+        if (k != alphaByte) colourBytes[n++] = k;
     const float sw = static_cast<float>(src->w), sh = static_cast<float>(src->h);
     const float halfW = 0.5f * (std::fabs(a) * sw + std::fabs(c) * sh);
     const float halfH = 0.5f * (std::fabs(b) * sw + std::fabs(d) * sh);
     const int w = 2 * static_cast<int>(std::ceil(halfW)) + 2;
     const int h = 2 * static_cast<int>(std::ceil(halfH)) + 2;
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, src->format->format);
     if (!out) return nullptr;
     // Output offset from the centre -> source pixel coordinates.
     const float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
@@ -145,10 +168,8 @@ SDL_Surface* Turn(const SDL_Surface* src, const float turn[4]) {
     const auto texel = [&](int x, int y, float weight, float acc[4]) {
         if (x < 0 || y < 0 || x >= src->w || y >= src->h) return;  // transparent outside
         const Uint8* p = pixels + y * src->pitch + x * 4;
-        const float alpha = p[3] * weight;
-        acc[0] += p[0] * alpha;
-        acc[1] += p[1] * alpha;
-        acc[2] += p[2] * alpha;
+        const float alpha = p[alphaByte] * weight;
+        for (int k = 0; k < 3; ++k) acc[k] += p[colourBytes[k]] * alpha;
         acc[3] += alpha;
     };
     for (int y = 0; y < h; ++y) {
@@ -176,8 +197,9 @@ SDL_Surface* Turn(const SDL_Surface* src, const float turn[4]) {
                 continue;
             }
             for (int k = 0; k < 3; ++k)
-                q[k] = static_cast<Uint8>(std::clamp(std::lround(acc[k] / acc[3]), 0L, 255L));
-            q[3] = static_cast<Uint8>(std::clamp(std::lround(acc[3]), 0L, 255L));
+                q[colourBytes[k]] =
+                    static_cast<Uint8>(std::clamp(std::lround(acc[k] / acc[3]), 0L, 255L));
+            q[alphaByte] = static_cast<Uint8>(std::clamp(std::lround(acc[3]), 0L, 255L));
         }
     }
     return out;
@@ -207,7 +229,7 @@ const SdlCanvas::TurnedCopy* SdlCanvas::TurnedAt(PictureEntry& entry, int w, int
     if (copy->lastUsed != frame_) ++copy->hits;
     copy->lastUsed = frame_;
     if (!copy->texture && copy->hits >= 3) {  // steady for three frames: worth a copy
-        SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, pixelFormat_);
         if (sized && SDL_SoftStretchLinear(entry.surface, nullptr, sized, nullptr) == 0) {
             const float unit[4] = {turn[0] * static_cast<float>(entry.surface->w) / w,
                                    turn[1] * static_cast<float>(entry.surface->w) / w,

@@ -111,6 +111,7 @@ class SdlCanvas {
     std::uint64_t frame_ = 0;
     std::size_t textRenders_ = 0;
     bool software_ = false;
+    std::uint32_t pixelFormat_ = 0;  // of picture surfaces
     std::unordered_map<std::string, PictureEntry> pictures_;
     std::unordered_map<std::string, std::optional<FontDescriptor>> fonts_;
     std::map<std::pair<std::string, int>, TTF_Font*> openFonts_;
