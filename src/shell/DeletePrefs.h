@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/App.h"
+
+namespace pisti {
+
+// Tapping its object wipes the whole profile; the next load of a screen holding a
+// UserPrefsContoller is a first run.
+class DeletePrefs : public Component {
+  public:
+    bool OnTap() override;
+    // Also callable from a button: "DeletePrefs.DeleteAll".
+    void DeleteAll();
+    static void Wipe(KeyValueStore& store);
+};
+
+}  // namespace pisti
