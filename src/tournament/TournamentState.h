@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace pisti {
 
@@ -15,6 +16,9 @@ struct TournamentState {
     int rewardAmount = 0;
     // GameButtonController: what the decision popup asks, "QuitGame" or "NewGame"
     std::string popupCase;
+    // OpponentPicker: the ids of the last drawn opponents as decimal text, oldest first, at
+    // most six; kept for the whole run, never stored in the profile
+    std::vector<std::string> lastSixOpponent;
 };
 
 }  // namespace pisti

@@ -1,0 +1,174 @@
+#include "tournament/DivisonManager.h"
+
+#include "profile/NumberText.h"
+#include "profile/UserPrefsContoller.h"
+#include "tournament/CoinsManager.h"
+#include "tournament/PageObjects.h"
+#include "tournament/SelectedDivison.h"
+#include "tournament/TournamentPageTranslations.h"
+
+namespace pisti {
+
+using Prefs = UserPrefsContoller;
+
+namespace {
+
+const Color kWhite = Color::Bytes(255, 255, 255, 255);
+const Color kGrey = Color::Bytes(80, 80, 80, 255);
+const Color kClear = Color::Bytes(255, 255, 255, 0);
+
+struct GroupTitle {
+    const char* prefix;  // "Ama" gives "AmaTitleContainer", "AmaLeftCorner", ...
+    int firstDivision;
+    int threshold;
+};
+// Evaluated in this order.
+constexpr GroupTitle kGroupTitles[] = {{"Master", 9, 100000}, {"Pro", 5, 5000}, {"Ama", 1, 1}};
+
+}  // namespace
+
+std::optional<std::string> DivisonManager::StageLabel(int stage, std::string_view language) {
+    const bool turkish = language == "TR";
+    if (!turkish && language != "ENG") return std::nullopt;
+    switch (stage) {
+        case 1:
+            return page::Pick(turkish, "ÇEYREK FİNAL", "QUARTER FINAL");
+        case 2:
+            return page::Pick(turkish, "YARI FİNAL", "SEMİ FINAL");
+        case 3:
+            return page::Pick(turkish, "FİNAL", "FINAL");
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<std::string> DivisonManager::PlayButtonLabel(int stage, std::string_view language) {
+    const bool turkish = language == "TR";
+    if (!turkish && language != "ENG") return std::nullopt;
+    if (stage <= 0) return page::Pick(turkish, "TURNUVAYA BAŞLA", "START TOURNAMENT");
+    return page::Pick(turkish, "DEVAM ET", "CONTINUE");
+}
+
+bool DivisonManager::GroupLit(KeyValueStore& store, int firstDivision, int threshold) {
+    for (int division = firstDivision; division < firstDivision + 4; ++division)
+        if (Prefs::GetDivisonStage(store, "DIV" + std::to_string(division) + "_STAGE") > 0)
+            return true;
+    return Prefs::GetCoinsAmount(store) >= threshold;
+}
+
+DivisonManager* DivisonManager::CurrentTile(App& app) {
+    ObjRef tile = app.Find(Prefs::GetTournamentDivison(app.Store()));
+    return tile ? tile->GetComponent<DivisonManager>() : nullptr;
+}
+
+void DivisonManager::WritePlayButton(App& app, int stage) {
+    const auto label = PlayButtonLabel(stage, Prefs::GetGameLanguage(app.Store()));
+    if (label) page::SetText(app, app.Find("PlayButtonText"), "PlayButtonText", *label);
+}
+
+std::string DivisonManager::StageKeyOfTile() const {
+    return Prefs::StageKey(Object().Name());
+}
+
+void DivisonManager::OnLoadLate() {
+    ShowTileInfo();
+    CompetenceCheck();
+    TitleCheck();
+    SelectedDivisonManager();
+}
+
+// The tile's badge, fee and top prize follow its settings, so the content cannot disagree.
+void DivisonManager::ShowTileInfo() {
+    if (ObjRef badge = Object().FindChild("RightCornerBadge"); badge && badge->picture)
+        badge->picture->path = "Images/UI/DivisionBadge" + std::to_string(divisonRank);
+    if (ObjRef fee = Object().FindPath("FeeAmount"); fee && fee->text)
+        fee->text->text = FormatAmount(entryFee);
+    if (ObjRef prize = Object().FindPath("PrizeAmount"); prize && prize->text) {
+        if (auto amount = CoinsManager::PayoutFor(StageKeyOfTile(), CoinsManager::Payout::FinalWin))
+            prize->text->text = FormatAmount(*amount);
+    }
+}
+
+void DivisonManager::CompetenceCheck() {
+    App& app = GetApp();
+    KeyValueStore& store = Store();
+    const int coins = Prefs::GetCoinsAmount(store);
+    const int stage = Prefs::GetDivisonStage(store, StageKeyOfTile());
+    const std::string name = Object().Name();
+    const ObjRef badge = Object().FindChild("RightCornerBadge");
+    const ObjRef cover = Object().FindChild("DivCover");
+    const bool locked = IsLocked(coins, entryFee, stage);
+    if (ObjRef lockIcon = Object().FindChild("LockIcon")) lockIcon->SetActive(locked);
+
+    if (locked) {
+        page::SetColor(app, badge, name + "/RightCornerBadge", kGrey);
+        page::SetColor(app, cover, name + "/DivCover", Color::Bytes(0, 0, 0, 180));
+        page::SetActive(app, stageBar, name + ".stageBar", false);
+        return;
+    }
+    page::SetColor(app, badge, name + "/RightCornerBadge", kWhite);
+    page::SetColor(app, cover, name + "/DivCover", Color::Bytes(0, 0, 0, 0));
+    if (stage <= 0) {
+        page::SetActive(app, stageBar, name + ".stageBar", false);
+        return;
+    }
+    page::SetColor(app, stageBar, name + ".stageBar", kWhite);
+    if (const auto label = StageLabel(stage, Prefs::GetGameLanguage(store)))
+        page::SetText(app, stageId, name + ".stageId", *label);
+}
+
+void DivisonManager::TitleCheck() {
+    App& app = GetApp();
+    for (const GroupTitle& group : kGroupTitles) {
+        const Color color =
+            GroupLit(Store(), group.firstDivision, group.threshold) ? kWhite : kGrey;
+        const std::string prefix = group.prefix;
+        for (const char* part : {"TitleContainer", "LeftCorner", "RightCorner", "TitleText"}) {
+            const std::string objectName = prefix + part;
+            page::SetColor(app, app.Find(objectName), objectName, color);
+        }
+    }
+}
+
+void DivisonManager::ClearSelection(App& app) {
+    for (SelectedDivison* marker : app.GetWorld().FindComponents<SelectedDivison>(true))
+        if (marker->Object().picture) marker->Object().picture->color = kClear;
+}
+
+void DivisonManager::SelectedDivisonManager() {
+    App& app = GetApp();
+    ClearSelection(app);
+    DivisonManager* current = CurrentTile(app);
+    ObjRef highlighted;
+    if (current) {
+        const int stage = Prefs::GetDivisonStage(Store(), current->StageKeyOfTile());
+        if (Prefs::GetCoinsAmount(Store()) >= current->entryFee || stage > 0)
+            highlighted = current->Object().FindChild("SelectedCover");
+    }
+    // A stored division that has become locked is not highlighted; the first one is.
+    if (!highlighted) {
+        ObjRef first = app.Find("Div1");
+        if (first) highlighted = first->FindChild("SelectedCover");
+    }
+    page::SetColor(app, highlighted, "SelectedCover", kWhite);
+}
+
+bool DivisonManager::OnTap() {
+    App& app = GetApp();
+    KeyValueStore& store = Store();
+    const int stage = Prefs::GetDivisonStage(store, StageKeyOfTile());
+    if (Prefs::GetCoinsAmount(store) < entryFee && stage <= 0) {
+        // Nothing changes; the page only says why.
+        if (auto* texts = app.FindComponent<TournamentPageTranslations>())
+            texts->NotEnoughCoins(entryFee);
+        return true;
+    }
+    Prefs::SetTournamentDivison(store, std::to_string(divisonRank));
+    ClearSelection(app);
+    page::SetColor(app, Object().FindChild("SelectedCover"), Object().Name() + "/SelectedCover",
+                   kWhite);
+    WritePlayButton(app, stage);
+    return true;
+}
+
+}  // namespace pisti

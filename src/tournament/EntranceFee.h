@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/App.h"
+
+namespace pisti {
+
+// Marks the entry-fee caption of each division tile.
+class EntranceFee : public Component {};
+
+}  // namespace pisti

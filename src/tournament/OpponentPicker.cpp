@@ -1,0 +1,48 @@
+#include "tournament/OpponentPicker.h"
+
+#include <algorithm>
+
+#include "game/RunState.h"
+#include "profile/UserPrefsContoller.h"
+#include "tournament/OpponentTable.h"
+
+namespace pisti {
+
+using Prefs = UserPrefsContoller;
+
+void OpponentPicker::PickOpponent() {
+    PickNumber();
+    KeyValueStore& store = Store();
+    Prefs::SetCompName(store, OpponentTable::Name(opponentId, Prefs::GetGameLanguage(store)));
+    Prefs::SetCompAvatar(store, OpponentTable::AvatarId(opponentId));
+}
+
+// At most seven of the 52 ids are excluded (six recent ones and the player's own face), so
+// the draw always ends.
+void OpponentPicker::PickNumber() {
+    const std::string playerAvatar = Prefs::GetPlayerAvatar(Store());
+    while (true) {
+        opponentId = GetApp().GetRandom().Range(1, OpponentTable::kCount + 1);
+        if (CheckOpponent()) continue;
+        const std::string avatar = OpponentTable::AvatarId(opponentId);
+        if (opponentId > OpponentTable::kCount / 2)
+            opponentMaleId = opponentId - OpponentTable::kCount / 2;
+        opponentAvatarId = avatar.substr(1);
+        if (avatar == playerAvatar) continue;
+        break;
+    }
+    LastOpponents();
+}
+
+bool OpponentPicker::CheckOpponent() const {
+    const auto& recent = Run(*this).tournament.lastSixOpponent;
+    return std::find(recent.begin(), recent.end(), std::to_string(opponentId)) != recent.end();
+}
+
+void OpponentPicker::LastOpponents() {
+    auto& recent = Run(*this).tournament.lastSixOpponent;
+    if (recent.size() >= 6) recent.erase(recent.begin(), recent.end() - 5);
+    recent.push_back(std::to_string(opponentId));
+}
+
+}  // namespace pisti

@@ -1,0 +1,22 @@
+#include "tournament/TournamentPageInfo.h"
+
+#include "profile/NumberText.h"
+#include "profile/UserPrefsContoller.h"
+#include "tournament/PageObjects.h"
+
+namespace pisti {
+
+void TournamentPageInfo::OnFrame() {
+    GetPlayerInformation();
+}
+
+void TournamentPageInfo::GetPlayerInformation() {
+    App& app = GetApp();
+    KeyValueStore& store = Store();
+    page::SetPicture(app, app.Find("AvatarPicture"), "AvatarPicture",
+                     "Images/Avatars/" + UserPrefsContoller::GetPlayerAvatar(store));
+    page::SetText(app, app.Find("CoinsText"), "CoinsText",
+                  FormatAmount(UserPrefsContoller::GetCoinsAmount(store)));
+}
+
+}  // namespace pisti

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/App.h"
+
+namespace pisti {
+
+// The player's avatar and coin balance on the tournament page.
+class TournamentPageInfo : public Component {
+  public:
+    void OnFrame() override;  // GetPlayerInformation
+    void GetPlayerInformation();
+};
+
+}  // namespace pisti
