@@ -22,6 +22,7 @@ class DailyChallengeManager : public Component {
     ObjRef playDailyChallengeText;
     ObjRef dailyChallengeCount, todayPistiCount;  // remaining-count labels
     std::string monthLanguage = "en-GB";          // "tr-TR" or "en-GB", set every frame
+    ObjRef playButtonText;  // label of the popup's play button: "OYNA" / "PLAY"
 
     void OnLoadEarly() override;  // shown month and year = today's
     void OnLoadLate() override;   // selects today's date

@@ -21,6 +21,7 @@ class DailyTokenManager : public Component {
     ObjRef sevenDayButton, dailyTokenButton;  // claim button labels
     ObjRef watchAndLearn;                     // label of the rewarded advertisement button
     int thisDay = 0, thisMonth = 0, thisYear = 0;
+    ObjRef giftButton;  // the landing page's gift indicator, dimmed once the series is over
 
     void OnLoadLate() override;  // today's date, texts, then CheckFirstDay
 
@@ -34,6 +35,8 @@ class DailyTokenManager : public Component {
     Routine HideDailyTokenIE();
     void RewardButton();
     void GeneralText();
+    // The gift indicator: shows the seven-day popup with the days claimed so far, pays nothing.
+    void ShowSeries();
 
     // Whether today is a gift day after the stored registration date (each part compared on
     // its own, so a clock set back a little withholds the gift).
@@ -44,6 +47,8 @@ class DailyTokenManager : public Component {
     void ShowChild(int seriesDay, const char* child);
     void StoreRegDate();
     Routine HidePopupIE(ObjRef popup, ObjRef cover);
+    void SpinShine(ObjRef popup);
+    bool spinning_[2] = {false, false};
 };
 
 }  // namespace pisti
