@@ -57,6 +57,8 @@ class AdsService {
   public:
     virtual ~AdsService() = default;
     virtual void LoadBanner(const std::string& unitId) = 0;
+    // Removes the banner shown, if any.
+    virtual void DestroyBanner() {}
     virtual void LoadInterstitial(const std::string& unitId) = 0;
     virtual bool InterstitialReady() const = 0;
     virtual void ShowInterstitial() = 0;

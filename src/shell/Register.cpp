@@ -1,9 +1,40 @@
 #include "game/Game.h"
+#include "shell/AdsManager.h"
+#include "shell/DeletePrefs.h"
+#include "shell/SceneManagement.h"
+#include "shell/SplashScreenManager.h"
+#include "shell/SupportUsManager.h"
 
 namespace pisti {
 
 void RegisterShellComponents(ComponentRegistry& registry) {
-    (void)registry;
+    registry.Register<SplashScreenManager>("SplashScreenManager")
+        .Field("gameLogo", &SplashScreenManager::gameLogo)
+        .Field("logoCrack", &SplashScreenManager::logoCrack)
+        .Op("LogoAnimation", &SplashScreenManager::LogoAnimation)
+        .Op("ShowCrack", &SplashScreenManager::ShowCrack);
+    registry.Register<SceneManagement>("SceneManagement")
+        .Op("ChangeTheScene", &SceneManagement::ChangeTheScene)
+        .Op("RestartTheGame", &SceneManagement::RestartTheGame);
+    registry.Register<DeletePrefs>("DeletePrefs").Op("DeleteAll", &DeletePrefs::DeleteAll);
+    registry.Register<AdsManager>("AdsManager")
+        .Op("RewardedRequest", &AdsManager::RewardedRequest)
+        .Op("ShowRewardedAd", &AdsManager::ShowRewardedAd)
+        .Op("RequestInterstitial", &AdsManager::RequestInterstitial)
+        .Op("ShowInterstitial", &AdsManager::ShowInterstitial)
+        .Op("RequestBanner", &AdsManager::RequestBanner)
+        .Op("DestroyBanner", &AdsManager::DestroyBanner);
+    registry.Register<SupportUsManager>("SupportUsManager")
+        .Field("supportUsPopup", &SupportUsManager::supportUsPopup)
+        .Field("supportUsBlack", &SupportUsManager::supportUsBlack)
+        .Field("popupTitle", &SupportUsManager::popupTitle)
+        .Field("upperText", &SupportUsManager::upperText)
+        .Field("lowerText", &SupportUsManager::lowerText)
+        .Field("buttonText", &SupportUsManager::buttonText)
+        .Field("coinsAmount", &SupportUsManager::coinsAmount)
+        .Op("ShowSupportUs", &SupportUsManager::ShowSupportUs)
+        .Op("HideSupportUs", &SupportUsManager::HideSupportUs)
+        .Op("SupportUsButton", &SupportUsManager::SupportUsButton);
 }
 
 }  // namespace pisti
