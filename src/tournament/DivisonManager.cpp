@@ -83,7 +83,12 @@ void DivisonManager::ShowTileInfo() {
         badge->picture->path = "Images/UI/DivisionBadge" + std::to_string(divisonRank);
     if (ObjRef fee = Object().FindPath("FeeAmount"); fee && fee->text)
         fee->text->text = FormatAmount(entryFee);
-    if (ObjRef prize = Object().FindPath("PrizeAmount"); prize && prize->text) {
+    static const char* const kGroupArt[] = {"Amateur", "Professional", "Master"};
+    if (ObjRef icon = Object().FindPath("PrizeRow/PrizeIcon");
+        icon && icon->picture && divisonRank >= 1 && divisonRank <= 12)
+        icon->picture->path =
+            std::string("Images/UI/PrizeCoins") + kGroupArt[(divisonRank - 1) / 4];
+    if (ObjRef prize = Object().FindPath("PrizeRow/PrizeAmount"); prize && prize->text) {
         if (auto amount = CoinsManager::PayoutFor(StageKeyOfTile(), CoinsManager::Payout::FinalWin))
             prize->text->text = FormatAmount(*amount);
     }
@@ -98,7 +103,9 @@ void DivisonManager::CompetenceCheck() {
     const ObjRef badge = Object().FindChild("RightCornerBadge");
     const ObjRef cover = Object().FindChild("DivCover");
     const bool locked = IsLocked(coins, entryFee, stage);
+    // A locked tile shows its lock in place of the prize.
     if (ObjRef lockIcon = Object().FindChild("LockIcon")) lockIcon->SetActive(locked);
+    if (ObjRef prizeRow = Object().FindChild("PrizeRow")) prizeRow->SetActive(!locked);
 
     if (locked) {
         page::SetColor(app, badge, name + "/RightCornerBadge", kGrey);
