@@ -15,6 +15,9 @@ class ButtonController : public Component {
     ObjRef settingPopup;       // the settings popup
     ObjRef dailyPopup;         // the daily challenge calendar popup
     bool burstAction = false;  // the calendar's trophy glow has been started on this screen
+    // Optional cover of the settings popup alone, when it must lie over objects that
+    // `popupCover` lies under; without it the settings popup uses `popupCover`.
+    ObjRef settingCover;
 
     void OnLoadEarly() override;
     void OnFrame() override;
@@ -40,21 +43,25 @@ class ButtonController : public Component {
     void ChangeGameSound();
     void ResetSettings();
     void ChangePlayerName();
+    // The apply button: keeps a typed name, clears the field and closes the popup.
+    void ApplySettings();
     // Refreshes the settings popup's icons and labels from the store (every frame while shown).
     void RefreshSettingsDisplay();
 
     // Daily challenge calendar. The calendar's own rules (date selection, the shown month,
     // the trophy) belong to DailyChallengeManager; these reach it by operation name, so the
     // landing page works whether or not the calendar is on it:
-    //   DailyChallengeManager.PickDayofChallenge (int day), .TrophyAnimation, .TrophyStateFalse,
-    //   .CheckDailyPisti, and for the arrows and the highlight
-    //   DailyChallengeManager.LeftArrow, .RightArrow, .SelectTodayHighlight.
+    //   DailyChallengeManager.SelectTodayHighlight, .TrophyAnimation, .SelectTodayInShownMonth,
+    //   .LeftArrow, .RightArrow, .PlayPastDates.
     void ShowDailyPopup();
     void HideDailyPopup();
     Routine HideDailyPopupIE();
     void LeftArrow();
     void RightArrow();
     void PlayPastDates();
+
+  private:
+    ObjRef SettingsCover() const;
 };
 
 }  // namespace pisti

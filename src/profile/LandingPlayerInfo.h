@@ -11,6 +11,8 @@ class LandingPlayerInfo : public Component {
     void OnLoadLate() override;
     void OnFrame() override;
     void GetPlayerInformation();
+    // The chosen table background on "LandingBG" and board theme on "PlayerPanelBg".
+    void ApplyTheme();
 };
 
 }  // namespace pisti

@@ -35,8 +35,7 @@ void UserPreferences::ThemeForBackOfCards() {
 
 void UserPreferences::ThemeForBg() {
     KeyValueStore& store = Store();
-    SetPicture(FindOnTable(GetApp(), "BG"),
-               "Images/Backgrounds/" + UserPrefsContoller::GetGameBg(store));
+    SetPicture(FindOnTable(GetApp(), "BG"), BackgroundPicture(store));
     // Found by path too: the badge may already be hidden.
     ObjRef badge = GetApp().GetWorld().FindPath("TournamentIndicator");
     if (!badge) badge = FindOnTable(GetApp(), "TournamentIndicator");
@@ -53,11 +52,26 @@ void UserPreferences::ThemeForBg() {
 
 void UserPreferences::ThemeForContainers() {
     const std::string theme = UserPrefsContoller::GetGameTheme(Store());
-    const std::string colour = theme == "Gold" ? "Gold" : theme == "Red" ? "Red" : "Brown";
     for (const char* name : {"PlayerBoardContainer", "CompBoardContainer"})
-        SetPicture(FindOnTable(GetApp(), name), "Images/Containers/CardContainer" + colour);
+        SetPicture(FindOnTable(GetApp(), name), CardContainerPicture(theme));
     for (const char* name : {"PlayerDataContainerBg", "CompDataContainerBg"})
-        SetPicture(FindOnTable(GetApp(), name), "Images/Containers/PlayerContainer" + colour);
+        SetPicture(FindOnTable(GetApp(), name), PlayerContainerPicture(theme));
+}
+
+std::string UserPreferences::BackgroundPicture(KeyValueStore& store) {
+    return "Images/Backgrounds/" + UserPrefsContoller::GetGameBg(store);
+}
+
+std::string UserPreferences::ThemeColour(const std::string& theme) {
+    return theme == "Gold" ? "Gold" : theme == "Red" ? "Red" : "Brown";
+}
+
+std::string UserPreferences::CardContainerPicture(const std::string& theme) {
+    return "Images/Containers/CardContainer" + ThemeColour(theme);
+}
+
+std::string UserPreferences::PlayerContainerPicture(const std::string& theme) {
+    return "Images/Containers/PlayerContainer" + ThemeColour(theme);
 }
 
 std::optional<UserPreferences::StageLabelLook> UserPreferences::StageLabelFor(

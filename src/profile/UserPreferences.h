@@ -18,6 +18,13 @@ class UserPreferences : public Component {
     void ThemeForContainers();
     void StageLabel();
 
+    // "Images/Backgrounds/" + the stored "Bg Color" (the game table and the landing page).
+    static std::string BackgroundPicture(KeyValueStore& store);
+    // The colour of the board theme pictures: "Gold", "Red", or "Brown" for any other theme.
+    static std::string ThemeColour(const std::string& theme);
+    static std::string CardContainerPicture(const std::string& theme);
+    static std::string PlayerContainerPicture(const std::string& theme);
+
     struct StageLabelLook {
         std::string text;
         Color color;

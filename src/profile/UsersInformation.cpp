@@ -5,14 +5,12 @@
 
 namespace pisti {
 
-namespace {
-void SetAvatar(ObjRef place, const std::string& avatar) {
+void UsersInformation::ShowAvatar(const ObjRef& place, const std::string& avatar) {
     if (!place) return;
     const std::string path = "Images/Avatars/" + avatar;
     if (!place->picture) place->picture.emplace();
     if (place->picture->path != path) place->picture->path = path;
 }
-}  // namespace
 
 void UsersInformation::OnFrame() {
     UserInfoManagement();
@@ -22,8 +20,8 @@ void UsersInformation::UserInfoManagement() {
     KeyValueStore& store = Store();
     SetLabel(playerNamePlace, UserPrefsContoller::GetPlayerName(store));
     SetLabel(compNamePlace, UserPrefsContoller::GetCompName(store));
-    SetAvatar(playerAvatarPlace, UserPrefsContoller::GetPlayerAvatar(store));
-    SetAvatar(compAvatarPlace, UserPrefsContoller::GetCompAvatar(store));
+    ShowAvatar(playerAvatarPlace, UserPrefsContoller::GetPlayerAvatar(store));
+    ShowAvatar(compAvatarPlace, UserPrefsContoller::GetCompAvatar(store));
 }
 
 }  // namespace pisti

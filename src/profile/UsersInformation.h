@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/App.h"
 
 namespace pisti {
@@ -14,6 +16,9 @@ class UsersInformation : public Component {
 
     void OnFrame() override;
     void UserInfoManagement();
+
+    // Shows avatar `avatar` ("M01") on `place`; used by every player panel.
+    static void ShowAvatar(const ObjRef& place, const std::string& avatar);
 };
 
 }  // namespace pisti

@@ -1,0 +1,268 @@
+#include "profile/ButtonController.h"
+
+#include <span>
+
+#include "profile/SettingsChoices.h"
+#include "profile/UserPrefsContoller.h"
+#include "table/TableLookup.h"
+
+#if __has_include("tournament/DivisonManager.h")
+#include "tournament/DivisonManager.h"
+#define PISTI_HAS_DIVISON_MANAGER 1
+#endif
+
+namespace pisti {
+
+namespace {
+using Prefs = UserPrefsContoller;
+
+void SetPicture(const ObjRef& object, std::string_view path) {
+    if (!object) return;
+    if (!object->picture) object->picture.emplace();
+    if (object->picture->path != path) object->picture->path = std::string(path);
+}
+
+void ShowChoice(App& app, std::span<const SettingsChoice> choices, const std::string& value,
+                const std::string& language, const char* iconName, const char* labelName) {
+    const SettingsChoice* choice = FindChoice(choices, value);
+    if (!choice) return;
+    SetPicture(app.Find(iconName), choice->icon);
+    SetLabel(app.Find(labelName), std::string(ChoiceLabel(*choice, language)));
+}
+
+void Bounce(App& app, const ObjRef& popup) {
+    Sequence s;
+    s.Append(ScaleTo(popup, 1.8f, 0.2f))
+        .Append(ScaleTo(popup, 0.8f, 0.2f))
+        .Append(ScaleTo(popup, 1.0f, 0.2f));
+    app.Tweens().Play(std::move(s));
+}
+
+void CloseBounce(App& app, const ObjRef& popup) {
+    Sequence s;
+    s.Append(ScaleTo(popup, 1.4f, 0.2f)).Append(ScaleTo(popup, 0.0f, 0.4f));
+    app.Tweens().Play(std::move(s));
+}
+
+// Spaces around a typed name are not part of it; a name of spaces only is no name.
+std::string TrimSpaces(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+}  // namespace
+
+void ButtonController::OnLoadEarly() {
+    if (settingPopup) settingPopup->localScale = {0, 0, 0};
+    burstAction = false;
+}
+
+void ButtonController::OnFrame() {
+    if (GetApp().Find("SettingPopup")) RefreshSettingsDisplay();
+}
+
+void ButtonController::RefreshSettingsDisplay() {
+    App& app = GetApp();
+    KeyValueStore& store = Store();
+    SetPicture(app.Find("SettingPlayerAvatar"), "Images/Avatars/" + Prefs::GetPlayerAvatar(store));
+
+    const float volume = Prefs::GetMasterVolume(store);
+    if (volume == 0.0f) SetPicture(app.Find("SoundButton"), "Images/SettingPopup/SoundOffIcon");
+    if (volume == 1.0f) SetPicture(app.Find("SoundButton"), "Images/SettingPopup/SoundOnIcon");
+
+    const std::string language = Prefs::GetGameLanguage(store);
+    if (language == "TR") SetPicture(app.Find("LanguageButton"), "Images/SettingPopup/LanguageTR");
+    if (language == "ENG")
+        SetPicture(app.Find("LanguageButton"), "Images/SettingPopup/LanguageENG");
+
+    ShowChoice(app, BackgroundChoices(), Prefs::GetGameBg(store), language, "GameBgIcon",
+               "GameBgText");
+    ShowChoice(app, ThemeChoices(), Prefs::GetGameTheme(store), language, "GameThemeIcon",
+               "GameThemeText");
+    ShowChoice(app, CardStyleChoices(), Prefs::GetCardStyle(store), language, "CardStyleIcon",
+               "CardStyleText");
+    ShowChoice(app, CardColorChoices(), Prefs::GetCardColor(store), language, "CardColorIcon",
+               "CardColorText");
+}
+
+void ButtonController::PlayNormalGame() {
+    Prefs::SetGameType(Store(), "Normal");
+    GetApp().LoadScreen("MatchMakingPage");
+}
+
+void ButtonController::GoTournamentGame() {
+    Prefs::SetGameType(Store(), "Tournament");
+    GetApp().LoadScreen("TournamentPage");
+}
+
+void ButtonController::PlayTournamentGame() {
+    KeyValueStore& store = Store();
+    if (Prefs::GetDivisonStage(store, Prefs::CurrentStageKey(store)) == 0) {
+        int fee = 0;
+#ifdef PISTI_HAS_DIVISON_MANAGER
+        ObjRef tile = GetApp().Find(Prefs::GetTournamentDivison(store));
+        DivisonManager* division = tile ? tile->GetComponent<DivisonManager>() : nullptr;
+        if (division) fee = division->entryFee;
+#endif
+        // A run is never bought on credit: a locked division's play does nothing.
+        if (Prefs::GetCoinsAmount(store) < fee) return;
+        Prefs::SetEarnCoins(store, -fee);
+    }
+    Prefs::SetGameType(store, "Tournament");
+    GetApp().LoadScreen("MatchMakingPage");
+}
+
+void ButtonController::HomeButton() {
+    GetApp().LoadScreen("LandingPage");
+}
+
+void ButtonController::QuitGame() {
+    GetApp().Quit();
+}
+
+void ButtonController::ClearPrefs() {
+    Store().DeleteAll();
+    Store().Flush();
+    // Reloading the page writes the first-run values at once instead of showing an empty
+    // profile until the next screen change.
+    GetApp().LoadScreen(GetApp().CurrentScreen());
+}
+
+ObjRef ButtonController::SettingsCover() const {
+    return settingCover ? settingCover : popupCover;
+}
+
+void ButtonController::ShowSettings() {
+    if (!settingPopup) return;
+    if (ObjRef cover = SettingsCover()) cover->SetActive(true);
+    settingPopup->SetActive(true);
+    Bounce(GetApp(), settingPopup);
+}
+
+void ButtonController::HideSettings() {
+    StartRoutine(HideSettingsIE());
+}
+
+Routine ButtonController::HideSettingsIE() {
+    co_await NextFrame();
+    if (settingPopup) CloseBounce(GetApp(), settingPopup);
+    co_await Wait(0.5);
+    if (ObjRef cover = SettingsCover()) cover->SetActive(false);
+    if (settingPopup) settingPopup->SetActive(false);
+}
+
+namespace {
+void StoreNext(KeyValueStore& store, const char* key, const std::optional<std::string>& next) {
+    if (next) store.SetString(key, *next);
+}
+}  // namespace
+
+void ButtonController::ChangeGameBg() {
+    StoreNext(Store(), Prefs::kBgColor, NextChoice(BackgroundChoices(), Prefs::GetGameBg(Store())));
+}
+
+void ButtonController::ChangeTheme() {
+    StoreNext(Store(), Prefs::kGameTheme, NextChoice(ThemeChoices(), Prefs::GetGameTheme(Store())));
+}
+
+void ButtonController::ChangeCardStyle() {
+    StoreNext(Store(), Prefs::kCardStyle,
+              NextChoice(CardStyleChoices(), Prefs::GetCardStyle(Store())));
+}
+
+void ButtonController::ChangeCardColor() {
+    StoreNext(Store(), Prefs::kCardColor,
+              NextChoice(CardColorChoices(), Prefs::GetCardColor(Store())));
+}
+
+void ButtonController::ChangePlayerAvatar() {
+    StoreNext(Store(), Prefs::kPlayerAvatar, NextAvatar(Prefs::GetPlayerAvatar(Store())));
+}
+
+void ButtonController::ChangeGameLanguage() {
+    StoreNext(Store(), Prefs::kGameLanguage, NextLanguage(Prefs::GetGameLanguage(Store())));
+}
+
+void ButtonController::ChangeGameSound() {
+    KeyValueStore& store = Store();
+    const float volume = Prefs::GetMasterVolume(store);
+    if (volume == 1.0f)
+        Prefs::SetMasterVolume(store, 0.0f);
+    else if (volume == 0.0f)
+        Prefs::SetMasterVolume(store, 1.0f);
+    else
+        return;
+    GetApp().Sound().SetMasterVolume(Prefs::GetMasterVolume(store));
+}
+
+void ButtonController::ResetSettings() {
+    KeyValueStore& store = Store();
+    Prefs::SetGameTheme(store, "Brown");
+    Prefs::SetGameBg(store, "BgGreen");
+    Prefs::SetCardStyle(store, "Classic");
+    Prefs::SetCardColor(store, "BlueBackOfCard");
+    Prefs::SetPlayerName(store, "Player");
+    Prefs::SetPlayerAvatar(store, "M01");
+}
+
+void ButtonController::ChangePlayerName() {
+    ObjRef field = GetApp().GetWorld().FindIncludingInactive("NameText");
+    if (!field || !field->text) return;
+    const std::string name = TrimSpaces(field->text->text);
+    if (!name.empty()) Prefs::SetPlayerName(Store(), name);
+}
+
+void ButtonController::ApplySettings() {
+    ChangePlayerName();
+    // The placeholder shows the stored name once the field is empty again.
+    if (ObjRef field = GetApp().GetWorld().FindIncludingInactive("NameText"); field && field->text)
+        field->text->text.clear();
+    HideSettings();
+}
+
+// --- Daily challenge calendar -------------------------------------------------------------
+
+void ButtonController::ShowDailyPopup() {
+    if (!dailyPopup) return;
+    dailyPopup->SetActive(true);
+    if (popupCover) popupCover->SetActive(true);
+    Bounce(GetApp(), dailyPopup);
+    GetApp().CallIfPresent("DailyChallengeManager", "SelectTodayHighlight");
+    if (!burstAction) {
+        GetApp().CallIfPresent("DailyChallengeManager", "TrophyAnimation");
+        burstAction = true;
+    }
+}
+
+void ButtonController::HideDailyPopup() {
+    StartRoutine(HideDailyPopupIE());
+}
+
+Routine ButtonController::HideDailyPopupIE() {
+    co_await NextFrame();
+    if (dailyPopup) CloseBounce(GetApp(), dailyPopup);
+    co_await Wait(0.5);
+    GetApp().CallIfPresent("DailyChallengeManager", "SelectTodayInShownMonth");
+    if (dailyPopup) dailyPopup->SetActive(false);
+    if (popupCover) popupCover->SetActive(false);
+}
+
+void ButtonController::LeftArrow() {
+    GetApp().CallIfPresent("DailyChallengeManager", "LeftArrow");
+}
+
+void ButtonController::RightArrow() {
+    GetApp().CallIfPresent("DailyChallengeManager", "RightArrow");
+}
+
+void ButtonController::PlayPastDates() {
+    if (GetApp().CallIfPresent("DailyChallengeManager", "PlayPastDates")) return;
+    KeyValueStore& store = Store();
+    Prefs::SetGameType(store, "Normal");
+    if (!Prefs::DateListContains(store.GetString(Prefs::kWonDates),
+                                 Prefs::GetDayofChallenge(store)))
+        GetApp().LoadScreen("MatchMakingPage");
+}
+
+}  // namespace pisti
