@@ -81,8 +81,11 @@ void DivisonManager::OnLoadLate() {
 void DivisonManager::ShowTileInfo() {
     if (ObjRef badge = Object().FindChild("RightCornerBadge"); badge && badge->picture)
         badge->picture->path = "Images/UI/DivisionBadge" + std::to_string(divisonRank);
-    if (ObjRef fee = Object().FindPath("FeeAmount"); fee && fee->text)
-        fee->text->text = FormatAmount(entryFee);
+    if (ObjRef fee = Object().FindPath("FeeAmount"); fee && fee->text) {
+        const bool turkish = Prefs::GetGameLanguage(Store()) == "TR";
+        fee->text->text = entryFee > 0 ? FormatAmount(entryFee)
+                                       : std::string(page::Pick(turkish, "ÜCRETSİZ", "FREE"));
+    }
     static const char* const kGroupArt[] = {"Amateur", "Professional", "Master"};
     if (ObjRef icon = Object().FindPath("PrizeRow/PrizeIcon");
         icon && icon->picture && divisonRank >= 1 && divisonRank <= 12)

@@ -46,18 +46,42 @@ void TournamentPageTranslations::changeTexts() {
 // cannot be paid for, a cover over it takes the tap instead, so the balance never goes
 // below zero.
 void TournamentPageTranslations::UpdatePlayGuard() {
-    KeyValueStore& store = Store();
-    DivisonManager* tile = DivisonManager::CurrentTile(GetApp());
-    const bool locked =
-        !tile || DivisonManager::IsLocked(Prefs::GetCoinsAmount(store), tile->entryFee,
-                                          Prefs::GetDivisonStage(store, tile->StageKeyOfTile()));
-    if (playLockedCover && playLockedCover->ActiveSelf() != locked)
-        playLockedCover->SetActive(locked);
+    DivisonManager* stored = DivisonManager::CurrentTile(GetApp());
+    const bool guarded = !stored || !Playable(*stored);
+    if (!playLockedCover) return;
+    if (playLockedCover->ActiveSelf() != guarded) playLockedCover->SetActive(guarded);
+    // The cover looks like the button it covers when the highlighted division can be played.
+    DivisonManager* shown = HighlightedTile();
+    const char* look = shown && Playable(*shown) ? "Images/UI/ButtonGreen" : "Images/UI/ButtonGrey";
+    if (playLockedCover->picture && playLockedCover->picture->path != look)
+        playLockedCover->picture->path = look;
 }
 
+bool TournamentPageTranslations::Playable(const DivisonManager& tile) const {
+    KeyValueStore& store = Store();
+    return !DivisonManager::IsLocked(Prefs::GetCoinsAmount(store), tile.entryFee,
+                                     Prefs::GetDivisonStage(store, tile.StageKeyOfTile()));
+}
+
+// The tile the page highlights: the stored division, or the first one when that is locked.
+DivisonManager* TournamentPageTranslations::HighlightedTile() const {
+    DivisonManager* stored = DivisonManager::CurrentTile(GetApp());
+    if (stored && Playable(*stored)) return stored;
+    ObjRef first = GetApp().Find("Div1");
+    return first ? first->GetComponent<DivisonManager>() : nullptr;
+}
+
+// The play button plays the highlighted division: when the stored one has become locked and
+// the first is highlighted instead, the first becomes the stored division and its run starts.
 void TournamentPageTranslations::PlayLocked() {
-    DivisonManager* tile = DivisonManager::CurrentTile(GetApp());
-    NotEnoughCoins(tile ? tile->entryFee : 0);
+    DivisonManager* shown = HighlightedTile();
+    if (!shown || !Playable(*shown)) {
+        NotEnoughCoins(shown ? shown->entryFee : 0);
+        return;
+    }
+    Prefs::SetTournamentDivison(Store(), std::to_string(shown->divisonRank));
+    if (playLockedCover) playLockedCover->SetActive(false);
+    GetApp().CallOperation("ButtonController.PlayTournamentGame", "", nullptr);
 }
 
 void TournamentPageTranslations::NotEnoughCoins(int entryFee) {

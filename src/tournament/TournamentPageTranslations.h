@@ -6,6 +6,8 @@
 
 namespace pisti {
 
+class DivisonManager;
+
 // The tournament page's texts in the chosen language, and the play button's guard: a run
 // that the balance cannot pay for is refused with a message instead of a negative balance.
 class TournamentPageTranslations : public Component {
@@ -24,6 +26,8 @@ class TournamentPageTranslations : public Component {
 
   private:
     Routine NotEnoughCoinsIE(int entryFee);
+    bool Playable(const DivisonManager& tile) const;
+    DivisonManager* HighlightedTile() const;
     void UpdatePlayGuard();
 };
 
