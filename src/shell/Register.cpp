@@ -11,6 +11,7 @@ void RegisterShellComponents(ComponentRegistry& registry) {
     registry.Register<SplashScreenManager>("SplashScreenManager")
         .Field("gameLogo", &SplashScreenManager::gameLogo)
         .Field("logoCrack", &SplashScreenManager::logoCrack)
+        .Field("logoShine", &SplashScreenManager::logoShine)
         .Op("LogoAnimation", &SplashScreenManager::LogoAnimation)
         .Op("ShowCrack", &SplashScreenManager::ShowCrack);
     registry.Register<SceneManagement>("SceneManagement")

@@ -33,6 +33,13 @@ void SplashScreenManager::LogoAnimation() {
         .Append(ScaleTo(gameLogo, 1.1f, 0.2f))
         .Append(ScaleTo(gameLogo, 1.0f, 0.1f));
     tweens.Play(std::move(bounce));
+    if (logoShine) {
+        logoShine->SetActive(true);
+        tweens.Play(FadeTo(logoShine, 0.3f, 0.5f));
+        tweens.Play(RotateTo(logoShine, {0, 0, -30}, 1.0f)
+                        .SetRelative()
+                        .SetLoops(-1, LoopType::Incremental));
+    }
 }
 
 void SplashScreenManager::ShowCrack() {

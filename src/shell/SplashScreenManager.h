@@ -10,6 +10,7 @@ class SplashScreenManager : public Component {
   public:
     ObjRef gameLogo;   // hidden and transparent in content
     ObjRef logoCrack;  // drawn over the logo, hidden in content
+    ObjRef logoShine;  // optional: a glow behind the logo, transparent in content
 
     // Seconds from the splash screen's load.
     static constexpr double kLogoDelay = 1.0;
