@@ -259,7 +259,9 @@ TEST_F(DailyCalendar, CountersAndStatusFollowTheSelectedDate) {
         store().SetInt("1532024", c.remaining);
         Frames(1);
         EXPECT_EQ(Text("TodayPistiCount"), c.count) << c.remaining;
+        EXPECT_EQ(Text("DailyChallengeCount"), c.count) << c.remaining;
         EXPECT_EQ(Active("TickPopup"), c.tick) << c.remaining;
+        EXPECT_EQ(Active("DailyChallengeTick"), c.tick) << c.remaining;
         EXPECT_EQ(Text("PlayDailyChallengeText"),
                   c.remaining <= 0 ? "DAY COMPLETED" : "PISTI AMOUNT");
         if (c.remaining <= 0) {

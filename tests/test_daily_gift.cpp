@@ -200,3 +200,28 @@ TEST_F(DailyGift, WatchAndEarnOnlyClosesThePopupWithoutAnAdvertisement) {
 
 }  // namespace
 }  // namespace pisti::testing
+
+namespace pisti::testing {
+namespace {
+
+TEST_F(DailyScreen, TheLandingPageCoverShadesTheDailyButtons) {
+    Start({2024, 3, 5});
+    SeedPlayedProfile({2024, 3, 5});
+    UserPrefsContoller::SetSevenDay(store(), "DAY_SEVEN", "0");  // the series still runs
+    LoadLanding();
+    Obj("PopupCover")->SetActive(true);
+    Frames(1);
+    Tap("GiftButton");
+    EXPECT_FALSE(Active("SevenDayPopup"));
+    EXPECT_FALSE(Obj("GiftButton")->button->interactable);
+    EXPECT_LT(Obj("CalendarButton")->picture->color.r, 0.5f);
+    Obj("PopupCover")->SetActive(false);
+    Frames(1);
+    EXPECT_TRUE(Obj("CalendarButton")->button->interactable);
+    EXPECT_FLOAT_EQ(Obj("CalendarButton")->picture->color.r, 1.0f);
+    Tap("GiftButton");
+    EXPECT_TRUE(Active("SevenDayPopup"));
+}
+
+}  // namespace
+}  // namespace pisti::testing

@@ -32,6 +32,9 @@ class DailyScreen : public ::testing::Test {
                                    dir_ / "LandingDaily.json");
         Write("LandingPage", R"({"include": ["LandingDaily.json"], "objects": [
             {"name": "Prefs", "components": [{"class": "UserPrefsContoller"}]},
+            {"name": "DailyChallengePanel", "children": [
+              {"name": "DailyChallengeCount", "text": {"text": "20"}},
+              {"name": "DailyChallengeTick", "active": false, "picture": "Images/UI/Check"}]},
             {"name": "PopupCover", "active": false, "taps": true,
              "picture": {"path": "Images/UI/Cover", "color": [0, 0, 0, 170]}},
             {"name": "Controls", "components": [{"class": "ButtonController",

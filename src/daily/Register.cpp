@@ -1,3 +1,4 @@
+#include "daily/DailyButtonsShade.h"
 #include "daily/DailyChallengeManager.h"
 #include "daily/DailyTokenManager.h"
 #include "daily/DateArrows.h"
@@ -32,6 +33,8 @@ void RegisterDailyComponents(ComponentRegistry& registry) {
         .Op("CheckDates", &DaysManager::CheckDates)
         .Op("TrophyState", &DaysManager::TrophyState);
     registry.Register<DateArrows>("DateArrows");
+    registry.Register<DailyButtonsShade>("DailyButtonsShade")
+        .Field("buttons", &DailyButtonsShade::buttons);
     registry.Register<DailyTokenManager>("DailyTokenManager")
         .Field("dayOne", &DailyTokenManager::dayOne)
         .Field("dayTwo", &DailyTokenManager::dayTwo)

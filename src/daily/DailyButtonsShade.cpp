@@ -1,0 +1,17 @@
+#include "daily/DailyButtonsShade.h"
+
+namespace pisti {
+
+void DailyButtonsShade::OnFrame() {
+    ObjRef cover = GetApp().Find("PopupCover");
+    const bool covered = static_cast<bool>(cover);
+    float shade = 1.0f;
+    if (covered && cover->picture) shade = 1.0f - cover->picture->color.a;
+    for (ObjRef& b : buttons) {
+        if (!b) continue;
+        if (b->picture) b->picture->color = Color{shade, shade, shade, 1.0f};
+        if (b->button) b->button->interactable = !covered;
+    }
+}
+
+}  // namespace pisti
