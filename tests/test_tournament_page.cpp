@@ -31,8 +31,8 @@ TEST_F(TournamentPage, EveryTileKnowsItsRankAndFee) {
         EXPECT_EQ(Picture(Tile(n, "RightCornerBadge")),
                   "Images/UI/DivisionBadge" + std::to_string(n));
     }
-    EXPECT_EQ(Text(Tile(1, "FeeAmount")), "ÜCRETSİZ");
-    EXPECT_EQ(Text(Tile(12, "FeeAmount")), "1.000.000");
+    EXPECT_EQ(Text(Tile(1, "FeeRow/FeeAmount")), "ÜCRETSİZ");
+    EXPECT_EQ(Text(Tile(12, "FeeRow/FeeAmount")), "1.000.000");
     EXPECT_EQ(Text(Tile(12, "PrizeRow/PrizeAmount")), "10.000.000");
 }
 
@@ -75,6 +75,8 @@ TEST_F(TournamentPage, LocksAndStagesPerDivision) {
                   c.locked ? "80,80,80,255" : "255,255,255,255");
         EXPECT_EQ(Active(Tile(c.division, "LockIcon")), c.locked);
         EXPECT_EQ(Active(Tile(c.division, "StageBar")), c.barShown);
+        EXPECT_EQ(Active(Tile(c.division, "FeeRow")), !c.barShown);  // the bar takes its place
+        EXPECT_EQ(Active(Tile(c.division, "PrizeRow")), !c.locked);
         if (c.barShown) {
             EXPECT_EQ(ColorOf(Tile(c.division, "StageBar")), "255,255,255,255");
         }
@@ -115,14 +117,14 @@ TEST_F(TournamentPage, TitlesAndCaptionsFollowTheLanguage) {
     EXPECT_EQ(Text("AmaTitleText"), "AMATÖRLER");
     EXPECT_EQ(Text("ProTitleText"), "PROFESYONALLER");
     EXPECT_EQ(Text("MasterTitleText"), "USTALAR");
-    EXPECT_EQ(Text(Tile(5, "EntranceFeeText")), "GİRİŞ");
+    EXPECT_EQ(Text(Tile(5, "FeeRow/EntranceFeeText")), "GİRİŞ");
     // Every frame: a change of language shows on the next one.
     Prefs::SetGameLanguage(store(), "DE");
     Frame();
     EXPECT_EQ(Text("AmaTitleText"), "AMATEURS");
     EXPECT_EQ(Text("ProTitleText"), "PROFESSIONALS");
     EXPECT_EQ(Text("MasterTitleText"), "MASTERS");
-    for (int n = 1; n <= 12; ++n) EXPECT_EQ(Text(Tile(n, "EntranceFeeText")), "ENTRY FEE");
+    for (int n = 1; n <= 12; ++n) EXPECT_EQ(Text(Tile(n, "FeeRow/EntranceFeeText")), "ENTRY FEE");
 }
 
 TEST_F(TournamentPage, StoredDivisionIsHighlightedUnlessLocked) {

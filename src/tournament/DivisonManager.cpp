@@ -81,7 +81,7 @@ void DivisonManager::OnLoadLate() {
 void DivisonManager::ShowTileInfo() {
     if (ObjRef badge = Object().FindChild("RightCornerBadge"); badge && badge->picture)
         badge->picture->path = "Images/UI/DivisionBadge" + std::to_string(divisonRank);
-    if (ObjRef fee = Object().FindPath("FeeAmount"); fee && fee->text) {
+    if (ObjRef fee = Object().FindPath("FeeRow/FeeAmount"); fee && fee->text) {
         const bool turkish = Prefs::GetGameLanguage(Store()) == "TR";
         fee->text->text = entryFee > 0 ? FormatAmount(entryFee)
                                        : std::string(page::Pick(turkish, "ÜCRETSİZ", "FREE"));
@@ -123,6 +123,8 @@ void DivisonManager::CompetenceCheck() {
         return;
     }
     page::SetColor(app, stageBar, name + ".stageBar", kWhite);
+    // The bar takes the place of the fee, which a run under way no longer asks for.
+    if (ObjRef feeRow = Object().FindChild("FeeRow")) feeRow->SetActive(false);
     if (const auto label = StageLabel(stage, Prefs::GetGameLanguage(store)))
         page::SetText(app, stageId, name + ".stageId", *label);
 }
