@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace pisti {
@@ -10,11 +11,16 @@ inline std::string FormatAmount(long long amount) {
     const bool negative = amount < 0;
     unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(amount)
                                             : static_cast<unsigned long long>(amount);
-    std::string digits = std::to_string(magnitude);
-    if (magnitude >= 1000) {
-        for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, ".");
+    const std::string digits = std::to_string(magnitude);
+    // Built by appending: GCC 12's optimiser warns falsely on string::insert here.
+    std::string shown;
+    shown.reserve(digits.size() + digits.size() / 3 + 1);
+    if (negative) shown.push_back('-');
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (magnitude >= 1000 && i > 0 && (digits.size() - i) % 3 == 0) shown.push_back('.');
+        shown.push_back(digits[i]);
     }
-    return negative ? "-" + digits : digits;
+    return shown;
 }
 
 }  // namespace pisti
