@@ -165,6 +165,16 @@ void DivisonManager::SelectedDivisonManager() {
     page::SetColor(app, highlighted, "SelectedCover", kWhite);
 }
 
+// A short press of the tile answers the finger; it ends at the tile's own scale.
+void DivisonManager::Press() {
+    if (!restScale_) restScale_ = Object().localScale;
+    const Vec3 rest = *restScale_;
+    Sequence press;
+    press.Append(ScaleTo(Self(), Vec3{rest.x * 0.94f, rest.y * 0.94f, rest.z}, 0.07f))
+        .Append(ScaleTo(Self(), rest, 0.12f));
+    GetApp().Tweens().Play(std::move(press));
+}
+
 bool DivisonManager::OnTap() {
     App& app = GetApp();
     KeyValueStore& store = Store();
@@ -176,6 +186,7 @@ bool DivisonManager::OnTap() {
         return true;
     }
     Prefs::SetTournamentDivison(store, std::to_string(divisonRank));
+    Press();
     ClearSelection(app);
     page::SetColor(app, Object().FindChild("SelectedCover"), Object().Name() + "/SelectedCover",
                    kWhite);

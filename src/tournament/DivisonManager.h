@@ -38,11 +38,14 @@ class DivisonManager : public Component {
     std::string StageKeyOfTile() const;
 
   private:
+    void Press();
     void ShowTileInfo();
     static void ClearSelection(App& app);
     void CompetenceCheck();
     void TitleCheck();
     void SelectedDivisonManager();
+
+    std::optional<Vec3> restScale_;  // the content's scale, to which every press returns
 };
 
 }  // namespace pisti

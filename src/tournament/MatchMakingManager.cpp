@@ -32,6 +32,10 @@ void MatchMakingManager::OnLoadLate() {
     GeneralInformationCheck();
     CountDown();
     GetApp().CallIfPresent("AdsManager", "DestroyBanner");
+    // The rays behind the two players turn slowly while the countdown runs.
+    if (ObjRef rays = GetApp().Find("BurstBack"))
+        GetApp().Tweens().Play(
+            RotateTo(rays, {0, 0, 1}, 0.06f).SetRelative().SetLoops(-1, LoopType::Incremental));
 }
 
 void MatchMakingManager::UserInformationCheck() {
