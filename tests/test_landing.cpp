@@ -552,3 +552,36 @@ TEST_F(Landing, TournamentPlayTakesTheFeeOnlyForANewRun) {
 
 }  // namespace
 }  // namespace pisti::testing
+
+namespace pisti::testing {
+namespace {
+
+// The page as shipped, with the calendar, gift and shell files of the other screens' owners:
+// it loads, its controls reach their operations, and the settings popup lies over them all.
+TEST(LandingShipped, LoadsWithEveryIncludedFile) {
+    GameOptions options;
+    options.scenesDir = PISTI_SOURCE_DIR "/assets/scenes";
+    options.assetsDir = PISTI_TEST_ASSETS;
+    options.today = Date{2024, 3, 5};
+    std::unique_ptr<App> app = MakeApp(options, MakeHeadlessServices(options, nullptr));
+    ASSERT_TRUE(app->LoadScreenNow("LandingPage"));
+    app->RunFor(1.0);
+    for (const char* name : {"PlayButtonImage", "TournamentButtonImage", "SettingsButton",
+                             "QuitButton", "AvatarPicture", "CoinsText", "DailyChallengeContent"})
+        EXPECT_TRUE(app->Find(name)) << name;
+    auto* buttons = app->FindComponent<ButtonController>();
+    ASSERT_NE(buttons, nullptr);
+    buttons->ShowSettings();
+    app->RunFor(0.7);
+    // Whatever the other files show, taps on the popup reach the popup.
+    const Vec3 icon = app->Find("GameBgIcon")->WorldPosition();
+    ObjRef hit = app->HitTest({icon.x, icon.y});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->Name(), "GameBgIcon");
+    hit = app->HitTest({0, 4.3f});  // where the coins sit, under the popup's cover
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->Name(), "SettingsCover");
+}
+
+}  // namespace
+}  // namespace pisti::testing
