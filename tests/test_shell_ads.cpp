@@ -213,3 +213,21 @@ TEST_F(ShellScreens, ClosingTheSupportUsPopupKeepsTheGift) {
 
 }  // namespace
 }  // namespace pisti::testing
+
+namespace pisti::testing {
+namespace {
+
+TEST_F(ShellScreens, PageSupportButtonOpensTheStoreAndLeavesTheGiftDue) {
+    Start();
+    Load("LandingPage");
+    app().CallOperation("SupportUsManager.OpenStorePage", "", nullptr);
+    EXPECT_EQ(system_->opened, std::vector<std::string>{SupportUsManager::StorePageAddress()});
+    EXPECT_EQ(UserPrefsContoller::GetSupportUs(store()), "0");
+    for (int i = 0; i < 5; ++i) Load("Game");
+    Load("LandingPage");
+    EXPECT_TRUE(Active("SupportUsPopup"));
+    EXPECT_EQ(Coins(), 50000);
+}
+
+}  // namespace
+}  // namespace pisti::testing

@@ -30,9 +30,13 @@ void AdsManager::RewardedRequest() {
     GetApp().Ads().LoadRewarded(rewardedAd.unitId);
 }
 
+bool AdsManager::RewardedAvailable() const {
+    return !removed_ && rewardedAd.created && GetApp().Ads().RewardedReady();
+}
+
 // Loaded once per run: after it has been shown it is used up.
 void AdsManager::ShowRewardedAd() {
-    if (removed_ || !rewardedAd.created || !GetApp().Ads().RewardedReady()) return;
+    if (!RewardedAvailable()) return;
     rewardedAd.created = false;
     // The service reports no amount or type; the reward is fixed whatever it would say.
     GetApp().Ads().ShowRewarded([ref = Self()] {

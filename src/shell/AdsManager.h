@@ -37,6 +37,8 @@ class AdsManager : public Component {
 
     void RewardedRequest();
     void ShowRewardedAd();
+    // Whether ShowRewardedAd would show one now.
+    bool RewardedAvailable() const;
     void HandleUserEarnedReward(const AdReward& reward);
     void RequestInterstitial();
     void ShowInterstitial();

@@ -1,6 +1,7 @@
 #include "game/Game.h"
 #include "shell/AdsManager.h"
 #include "shell/DeletePrefs.h"
+#include "shell/RewardedAdOffer.h"
 #include "shell/SceneManagement.h"
 #include "shell/SplashScreenManager.h"
 #include "shell/SupportUsManager.h"
@@ -25,6 +26,19 @@ void RegisterShellComponents(ComponentRegistry& registry) {
         .Op("ShowInterstitial", &AdsManager::ShowInterstitial)
         .Op("RequestBanner", &AdsManager::RequestBanner)
         .Op("DestroyBanner", &AdsManager::DestroyBanner);
+    registry.Register<RewardedAdOffer>("RewardedAdOffer")
+        .Field("offerButton", &RewardedAdOffer::offerButton)
+        .Field("offerPopup", &RewardedAdOffer::offerPopup)
+        .Field("offerBlack", &RewardedAdOffer::offerBlack)
+        .Field("offerTitle", &RewardedAdOffer::offerTitle)
+        .Field("offerText", &RewardedAdOffer::offerText)
+        .Field("watchButton", &RewardedAdOffer::watchButton)
+        .Field("watchButtonText", &RewardedAdOffer::watchButtonText)
+        .Field("closeButtonText", &RewardedAdOffer::closeButtonText)
+        .Field("laterButton", &RewardedAdOffer::laterButton)
+        .Op("ShowOffer", &RewardedAdOffer::ShowOffer)
+        .Op("HideOffer", &RewardedAdOffer::HideOffer)
+        .Op("WatchAd", &RewardedAdOffer::WatchAd);
     registry.Register<SupportUsManager>("SupportUsManager")
         .Field("supportUsPopup", &SupportUsManager::supportUsPopup)
         .Field("supportUsBlack", &SupportUsManager::supportUsBlack)
@@ -35,7 +49,8 @@ void RegisterShellComponents(ComponentRegistry& registry) {
         .Field("coinsAmount", &SupportUsManager::coinsAmount)
         .Op("ShowSupportUs", &SupportUsManager::ShowSupportUs)
         .Op("HideSupportUs", &SupportUsManager::HideSupportUs)
-        .Op("SupportUsButton", &SupportUsManager::SupportUsButton);
+        .Op("SupportUsButton", &SupportUsManager::SupportUsButton)
+        .Op("OpenStorePage", &SupportUsManager::OpenStorePage);
 }
 
 }  // namespace pisti

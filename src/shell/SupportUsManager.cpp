@@ -80,4 +80,8 @@ void SupportUsManager::SupportUsButton() {
     Store().Flush();
 }
 
+void SupportUsManager::OpenStorePage() {
+    GetApp().System().OpenAddress(StorePageAddress());
+}
+
 }  // namespace pisti

@@ -27,6 +27,8 @@ class SupportUsManager : public Component {
     void HideSupportUs();
     Routine HideSupportUsIE();
     void SupportUsButton();
+    // The page's own support button: only opens the store page; the gift keeps its own time.
+    void OpenStorePage();
 
     // The build-time address of the app's store page.
     static std::string StorePageAddress();
