@@ -38,7 +38,7 @@ class DailyScreen : public ::testing::Test {
             {"name": "PopupCover", "active": false, "taps": true,
              "picture": {"path": "Images/UI/Cover", "color": [0, 0, 0, 170]}},
             {"name": "Controls", "components": [{"class": "ButtonController",
-             "popupCover": "PopupCover", "dailyPopup": "DailyPopup"}]}]})");
+             "popupCover": "CalendarCover", "dailyPopup": "DailyPopup"}]}]})");
         for (const char* screen : {"MatchMakingPage", "Empty"}) Write(screen, R"({"objects": []})");
     }
     void TearDown() override {
