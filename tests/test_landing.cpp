@@ -361,6 +361,19 @@ TEST_F(Landing, SettingsPopupBouncesInAndClosesAfterItsTween) {
     EXPECT_FALSE(Active("PopupCover"));
 }
 
+TEST_F(Landing, BackKeyClosesTheSettingsButNotWhileTyping) {
+    LoadLanding();
+    OpenSettings();
+    TapAt("NameText");
+    app_->QueueKey("Escape");  // leaves the field first
+    app_->RunFor(1.0);
+    EXPECT_TRUE(Active("SettingPopup"));
+    app_->QueueKey("Escape");
+    app_->RunFor(1.0);
+    EXPECT_FALSE(Active("SettingPopup"));
+    EXPECT_FALSE(Active("SettingsCover"));
+}
+
 TEST_F(Landing, ResetRestoresLookAndIdentityOnly) {
     LoadLanding();
     KeyValueStore& s = store();

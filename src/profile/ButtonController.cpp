@@ -62,6 +62,14 @@ void ButtonController::OnFrame() {
     if (GetApp().Find("SettingPopup")) RefreshSettingsDisplay();
 }
 
+void ButtonController::OnKey(std::string_view key) {
+    if (key != "Escape") return;
+    if (settingPopup && settingPopup->ActiveInTree())
+        HideSettings();
+    else if (dailyPopup && dailyPopup->ActiveInTree())
+        HideDailyPopup();
+}
+
 void ButtonController::RefreshSettingsDisplay() {
     App& app = GetApp();
     KeyValueStore& store = Store();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/App.h"
 
@@ -21,6 +22,8 @@ class ButtonController : public Component {
 
     void OnLoadEarly() override;
     void OnFrame() override;
+    // The back key closes the popup that is open.
+    void OnKey(std::string_view key) override;
 
     // Play buttons and screen changes.
     void PlayNormalGame();
