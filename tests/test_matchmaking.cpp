@@ -254,3 +254,31 @@ TEST_F(MatchMaking, CountdownThenTheGameWithTheDrawnOpponent) {
 
 }  // namespace
 }  // namespace pisti::testing
+
+namespace pisti::testing {
+namespace {
+
+// Every object and operation the two pages name is in their content: loading them
+// in every kind of state leaves no content fault in the log.
+TEST_F(TournamentScreens, PagesHoldEverythingTheirCodeNames) {
+    UserPrefsContoller::SetCoinsAmount(store(), 3000);
+    SetStage(4, 3);
+    store().SetInt("TROPHY_MASTER", 1);
+    Load("TournamentPage");
+    Tap("Divisions/Div4");
+    Tap("Divisions/Div12");  // locked: the message
+    app().RunFor(0.5);
+    for (const char* type : {"Normal", "Tournament"}) {
+        UserPrefsContoller::SetGameType(store(), type);
+        Load("MatchMakingPage");
+        app().RunFor(1.0);
+    }
+    std::string warnings;
+    for (const Log* log : {&app().GetLog(), &pictureLog_})
+        for (const std::string& line : log->Lines())
+            if (line.rfind("screen ", 0) != 0) warnings += line + "\n";  // not the screen loads
+    EXPECT_EQ(warnings, "");
+}
+
+}  // namespace
+}  // namespace pisti::testing

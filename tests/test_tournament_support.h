@@ -21,7 +21,7 @@ class TournamentScreens : public ::testing::Test {
         options.assetsDir = PISTI_TEST_ASSETS;
         options.today = Date{2024, 3, 5};
         options.seed = 11;
-        app_ = MakeApp(options, MakeHeadlessServices(options, nullptr));
+        app_ = MakeApp(options, MakeHeadlessServices(options, &pictureLog_));
         KeyValueStore& s = store();
         s.SetInt(UserPrefsContoller::kGameCount, 4);
         UserPrefsContoller::FirstRunLate(s);
@@ -79,6 +79,7 @@ class TournamentScreens : public ::testing::Test {
         return byte(c.r) + "," + byte(c.g) + "," + byte(c.b) + "," + byte(c.a);
     }
 
+    Log pictureLog_;  // pictures the screens ask for that are not there
     std::unique_ptr<App> app_;
 };
 
