@@ -154,6 +154,12 @@ TEST_F(DailyGift, TheSeriesRunsSevenGiftDaysThenOnlyTheDailyGiftRemains) {
     }
     EXPECT_EQ(expected, 20000 + 15000 + 20000 + 25000 + 30000 + 35000 + 50000 + 7 * 10000 + 10000);
     for (const char* key : Prefs::kSevenDays) EXPECT_EQ(Prefs::GetSevenDay(store(), key), "1");
+    // With the series over the gift indicator is dimmed and opens nothing.
+    LoadLanding();
+    Frames(1);
+    EXPECT_FLOAT_EQ(Obj("GiftButton")->Alpha(), 0.5f);
+    Tap("GiftButton");
+    EXPECT_FALSE(Active("SevenDayPopup"));
     // Deleting all data starts the series again.
     store().DeleteAll();
     system_->SetToday({2024, 3, 10});

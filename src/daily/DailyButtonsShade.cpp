@@ -9,7 +9,7 @@ void DailyButtonsShade::OnFrame() {
     if (covered && cover->picture) shade = 1.0f - cover->picture->color.a;
     for (ObjRef& b : buttons) {
         if (!b) continue;
-        if (b->picture) b->picture->color = Color{shade, shade, shade, 1.0f};
+        if (b->picture) b->picture->color = Color{shade, shade, shade, b->picture->color.a};
         if (b->button) b->button->interactable = !covered;
     }
 }
