@@ -30,7 +30,8 @@ DESCRIPTORS = {
     "Condensed": {"file": "RobotoCondensed-Bold.ttf", "size": 36, "color": [255, 255, 255, 255]},
     "Fallback": {"file": "DejaVuSans-Bold.ttf", "size": 36, "color": [255, 255, 255, 255]},
     # Calendar cells: the selected date, dates still to come, and dates that can be played.
-    "AntonGreen": {"file": "BebasNeue-Bold.otf", "size": 60, "color": [86, 230, 120, 255]},
+    # The selected date sits on the green cell, so its face is white.
+    "AntonGreen": {"file": "BebasNeue-Bold.otf", "size": 60, "color": [255, 255, 255, 255]},
     "FutureDate": {"file": "BebasNeue-Regular.otf", "size": 52, "color": [150, 158, 175, 150]},
     "ActiveDate": {"file": "BebasNeue-Bold.otf", "size": 56, "color": [38, 44, 64, 255]},
 }
