@@ -36,7 +36,8 @@ class Landing : public ::testing::Test {
         for (const char* screen : {"LandingShell", "MatchMakingPage", "TournamentPage"})
             Write(screen, R"({"objects": []})");
         // The calendar's popup is all the page itself needs of the daily file.
-        Write("LandingDaily", R"({"objects": [{"name": "DailyPopup", "active": false}]})");
+        Write("LandingDaily", R"({"objects": [{"name": "CalendarCover", "active": false},
+                                               {"name": "DailyPopup", "active": false}]})");
 
         GameOptions options;
         options.scenesDir = dir_.string();
@@ -358,7 +359,7 @@ TEST_F(Landing, SettingsPopupBouncesInAndClosesAfterItsTween) {
     app_->RunFor(0.4);
     EXPECT_FALSE(Active("SettingPopup"));
     EXPECT_FALSE(Active("SettingsCover"));
-    EXPECT_FALSE(Active("PopupCover"));
+    EXPECT_FALSE(Active("CalendarCover"));
 }
 
 TEST_F(Landing, BackKeyClosesTheSettingsButNotWhileTyping) {
