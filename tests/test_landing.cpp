@@ -362,6 +362,29 @@ TEST_F(Landing, SettingsPopupBouncesInAndClosesAfterItsTween) {
     EXPECT_FALSE(Active("CalendarCover"));
 }
 
+// The calendar's popup opens over its cover and closes after its tween; its glow is started
+// once per page load.
+TEST_F(Landing, CalendarPopupOpensAndClosesOverItsCover) {
+    LoadLanding();
+    ButtonController& buttons = Buttons();
+    EXPECT_FALSE(buttons.burstAction);
+    buttons.ShowDailyPopup();
+    EXPECT_TRUE(Active("DailyPopup"));
+    EXPECT_TRUE(Active("CalendarCover"));
+    EXPECT_TRUE(buttons.burstAction);
+    app_->RunFor(0.7);
+    EXPECT_NEAR(Obj("DailyPopup")->localScale.x, 1.0f, 1e-4);
+    buttons.HideDailyPopup();
+    app_->RunFor(0.3);
+    EXPECT_TRUE(Active("DailyPopup"));
+    app_->RunFor(0.4);
+    EXPECT_FALSE(Active("DailyPopup"));
+    EXPECT_FALSE(Active("CalendarCover"));
+    EXPECT_TRUE(buttons.burstAction);
+    ASSERT_TRUE(app_->LoadScreenNow("LandingPage"));
+    EXPECT_FALSE(Buttons().burstAction);
+}
+
 TEST_F(Landing, BackKeyClosesTheSettingsButNotWhileTyping) {
     LoadLanding();
     OpenSettings();
