@@ -229,5 +229,22 @@ TEST_F(DailyScreen, TheLandingPageCoverShadesTheDailyButtons) {
     EXPECT_TRUE(Active("SevenDayPopup"));
 }
 
+TEST_F(DailyScreen, TheShellPopupCoversShadeTheDailyButtonsToo) {
+    Start({2024, 3, 5});
+    SeedPlayedProfile({2024, 3, 5});
+    LoadLanding();
+    // The shell's popups bring covers of their own, which lie under these buttons too.
+    for (const char* name : {"SupportUsBlack", "RewardedBlack"}) {
+        SCOPED_TRACE(name);
+        ObjRef cover = app_->GetWorld().Create(name);
+        Frames(1);
+        EXPECT_FALSE(Obj("CalendarButton")->button->interactable);
+        EXPECT_FALSE(Obj("GiftButton")->button->interactable);
+        cover->SetActive(false);
+        Frames(1);
+        EXPECT_TRUE(Obj("CalendarButton")->button->interactable);
+    }
+}
+
 }  // namespace
 }  // namespace pisti::testing

@@ -3,7 +3,9 @@
 namespace pisti {
 
 void DailyButtonsShade::OnFrame() {
-    ObjRef cover = GetApp().Find("PopupCover");
+    ObjRef cover;
+    for (const std::string& name : covers)
+        if ((cover = GetApp().Find(name))) break;
     const bool covered = static_cast<bool>(cover);
     float shade = 1.0f;
     if (covered && cover->picture) shade = 1.0f - cover->picture->color.a;

@@ -34,7 +34,8 @@ void RegisterDailyComponents(ComponentRegistry& registry) {
         .Op("TrophyState", &DaysManager::TrophyState);
     registry.Register<DateArrows>("DateArrows");
     registry.Register<DailyButtonsShade>("DailyButtonsShade")
-        .Field("buttons", &DailyButtonsShade::buttons);
+        .Field("buttons", &DailyButtonsShade::buttons)
+        .Field("covers", &DailyButtonsShade::covers);
     registry.Register<DailyTokenManager>("DailyTokenManager")
         .Field("dayOne", &DailyTokenManager::dayOne)
         .Field("dayTwo", &DailyTokenManager::dayTwo)
