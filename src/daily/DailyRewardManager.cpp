@@ -1,5 +1,6 @@
 #include "daily/DailyRewardManager.h"
 
+#include "game/PopupBounce.h"
 #include "profile/UserPrefsContoller.h"
 
 namespace pisti {
@@ -18,11 +19,7 @@ void DailyRewardManager::ShowDailyRewardPopup() {
     }
     if (dailyBlackBg) dailyBlackBg->SetActive(true);
     dailyRewardPopup->SetActive(true);
-    Sequence bounce;
-    bounce.Append(ScaleTo(dailyRewardPopup, 1.8f, 0.2f))
-        .Append(ScaleTo(dailyRewardPopup, 0.8f, 0.2f))
-        .Append(ScaleTo(dailyRewardPopup, 1.0f, 0.2f));
-    GetApp().Tweens().Play(std::move(bounce));
+    PlayPopupBounce(GetApp(), dailyRewardPopup);
     if (dailyTitle && dailyTitle->text)
         dailyTitle->text->text = UserPrefsContoller::GetGameLanguage(Store()) == "TR"
                                      ? "GÜNLÜK GÖREV TAMAMLANDI"

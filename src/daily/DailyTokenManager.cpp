@@ -1,5 +1,6 @@
 #include "daily/DailyTokenManager.h"
 
+#include "game/PopupBounce.h"
 #include "profile/UserPrefsContoller.h"
 
 namespace pisti {
@@ -11,13 +12,6 @@ void SetLabel(ObjRef& label, const char* text) {
     if (label && label->text) label->text->text = text;
 }
 
-void PlayBounce(App& app, ObjRef popup) {
-    Sequence bounce;
-    bounce.Append(ScaleTo(popup, 1.8f, 0.2f))
-        .Append(ScaleTo(popup, 0.8f, 0.2f))
-        .Append(ScaleTo(popup, 1.0f, 0.2f));
-    app.Tweens().Play(std::move(bounce));
-}
 }  // namespace
 
 bool DailyTokenManager::IsGiftDay(int regDay, int regMonth, int regYear, int day, int month,
@@ -99,7 +93,7 @@ void DailyTokenManager::ShowSevenDay() {
     }
     if (sevenDayBlack) sevenDayBlack->SetActive(true);
     sevenDayPopup->SetActive(true);
-    PlayBounce(GetApp(), sevenDayPopup);
+    PlayPopupBounce(GetApp(), sevenDayPopup);
     SpinShine(sevenDayPopup);
 }
 
@@ -108,7 +102,7 @@ void DailyTokenManager::ShowDailyToken() {
     if (dailyTokenPopup) {
         if (dailyTokenBlack) dailyTokenBlack->SetActive(true);
         dailyTokenPopup->SetActive(true);
-        PlayBounce(GetApp(), dailyTokenPopup);
+        PlayPopupBounce(GetApp(), dailyTokenPopup);
         SpinShine(dailyTokenPopup);
     } else {
         GetApp().GetLog().WarnOnce("DailyTokenManager.dailyTokenPopup",

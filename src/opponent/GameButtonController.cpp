@@ -1,6 +1,7 @@
 #include "opponent/GameButtonController.h"
 
 #include "daily/DailyRewardManager.h"
+#include "game/PopupBounce.h"
 #include "game/RunState.h"
 #include "profile/UserPrefsContoller.h"
 #include "tournament/GameEndManager.h"
@@ -13,12 +14,6 @@ using Prefs = UserPrefsContoller;
 
 bool Shown(const ObjRef& popup) {
     return popup && popup->ActiveInTree();
-}
-
-void Bounce(Sequence& sequence, ObjRef popup) {
-    sequence.Append(ScaleTo(popup, 1.8f, 0.2f))
-        .Append(ScaleTo(popup, 0.8f, 0.2f))
-        .Append(ScaleTo(popup, 1.0f, 0.2f));
 }
 
 void SetLabel(const ObjRef& label, const std::string& text) {
@@ -119,7 +114,7 @@ void GameButtonController::ShowSettings() {
     if (popupCoverFirst) popupCoverFirst->SetActive(true);
     settingPopup->SetActive(true);
     Sequence show;
-    Bounce(show, settingPopup);
+    AppendPopupBounce(show, settingPopup);
     GetApp().Tweens().Play(std::move(show));
 }
 
@@ -175,7 +170,7 @@ Routine GameButtonController::HomeButtonIE() {
     Sequence swap;
     if (settingPopup)
         swap.Append(ScaleTo(settingPopup, 1.4f, 0.2f)).Append(ScaleTo(settingPopup, 0.0f, 0.2f));
-    if (decisionPopup) Bounce(swap, decisionPopup);
+    if (decisionPopup) AppendPopupBounce(swap, decisionPopup);
     GetApp().Tweens().Play(std::move(swap.SetTarget(Self())));
     co_await Wait(0.3);
     if (decisionPopup) decisionPopup->SetActive(true);
@@ -222,7 +217,7 @@ Routine GameButtonController::NoButtonIE() {
     Sequence swap;
     if (decisionPopup)
         swap.Append(ScaleTo(decisionPopup, 1.4f, 0.2f)).Append(ScaleTo(decisionPopup, 0.0f, 0.4f));
-    if (settingPopup) Bounce(swap, settingPopup);
+    if (settingPopup) AppendPopupBounce(swap, settingPopup);
     GetApp().Tweens().Play(std::move(swap.SetTarget(Self())));
     co_await Wait(0.5);
     if (settingPopup) settingPopup->SetActive(true);

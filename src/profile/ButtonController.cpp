@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "game/PopupBounce.h"
 #include "profile/SettingsChoices.h"
 #include "profile/UserPrefsContoller.h"
 #include "table/TableLookup.h"
@@ -28,14 +29,6 @@ void ShowChoice(App& app, std::span<const SettingsChoice> choices, const std::st
     if (!choice) return;
     SetPicture(app.Find(iconName), choice->icon);
     SetLabel(app.Find(labelName), std::string(ChoiceLabel(*choice, language)));
-}
-
-void Bounce(App& app, const ObjRef& popup) {
-    Sequence s;
-    s.Append(ScaleTo(popup, 1.8f, 0.2f))
-        .Append(ScaleTo(popup, 0.8f, 0.2f))
-        .Append(ScaleTo(popup, 1.0f, 0.2f));
-    app.Tweens().Play(std::move(s));
 }
 
 void CloseBounce(App& app, const ObjRef& popup) {
@@ -145,7 +138,7 @@ void ButtonController::ShowSettings() {
     if (!settingPopup) return;
     if (ObjRef cover = SettingsCover()) cover->SetActive(true);
     settingPopup->SetActive(true);
-    Bounce(GetApp(), settingPopup);
+    PlayPopupBounce(GetApp(), settingPopup);
 }
 
 void ButtonController::HideSettings() {
@@ -235,7 +228,7 @@ void ButtonController::ShowDailyPopup() {
     if (!dailyPopup) return;
     dailyPopup->SetActive(true);
     if (popupCover) popupCover->SetActive(true);
-    Bounce(GetApp(), dailyPopup);
+    PlayPopupBounce(GetApp(), dailyPopup);
     GetApp().CallIfPresent("DailyChallengeManager", "SelectTodayHighlight");
     if (!burstAction) {
         GetApp().CallIfPresent("DailyChallengeManager", "TrophyAnimation");

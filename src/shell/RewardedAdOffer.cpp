@@ -1,5 +1,6 @@
 #include "shell/RewardedAdOffer.h"
 
+#include "game/PopupBounce.h"
 #include "profile/UserPrefsContoller.h"
 #include "shell/AdsManager.h"
 
@@ -43,11 +44,7 @@ void RewardedAdOffer::ShowOffer() {
     if (offerBlack) offerBlack->SetActive(true);
     offerPopup->SetActive(true);
     offerPopup->localScale = {0, 0, 0};
-    Sequence bounce;
-    bounce.Append(ScaleTo(offerPopup, 1.8f, 0.2f))
-        .Append(ScaleTo(offerPopup, 0.8f, 0.2f))
-        .Append(ScaleTo(offerPopup, 1.0f, 0.2f));
-    GetApp().Tweens().Play(std::move(bounce));
+    PlayPopupBounce(GetApp(), offerPopup);
 }
 
 void RewardedAdOffer::HideOffer() {

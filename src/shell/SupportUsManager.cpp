@@ -1,5 +1,6 @@
 #include "shell/SupportUsManager.h"
 
+#include "game/PopupBounce.h"
 #include "profile/UserPrefsContoller.h"
 
 namespace pisti {
@@ -26,11 +27,7 @@ void SupportUsManager::ShowSupportUs() {
     if (supportUsBlack) supportUsBlack->SetActive(true);
     if (supportUsPopup) {
         supportUsPopup->SetActive(true);
-        Sequence bounce;
-        bounce.Append(ScaleTo(supportUsPopup, 1.8f, 0.2f))
-            .Append(ScaleTo(supportUsPopup, 0.8f, 0.2f))
-            .Append(ScaleTo(supportUsPopup, 1.0f, 0.2f));
-        GetApp().Tweens().Play(std::move(bounce));
+        PlayPopupBounce(GetApp(), supportUsPopup);
     } else {
         GetApp().GetLog().WarnOnce("SupportUsManager.supportUsPopup",
                                    "SupportUsManager: no supportUsPopup");

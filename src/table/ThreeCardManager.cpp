@@ -1,5 +1,6 @@
 #include "table/ThreeCardManager.h"
 
+#include "game/PopupBounce.h"
 #include "game/RunState.h"
 #include "profile/UserPrefsContoller.h"
 
@@ -22,11 +23,7 @@ void ThreeCardManager::showThreeCard() {
     }
     threeCardDemContainer->localScale = {1, 1, 1};
     threeCardPopupContainer->SetActive(true);
-    Sequence s;
-    s.Append(ScaleTo(threeCardDemContainer, 1.4f, 0.2f))
-        .Append(ScaleTo(threeCardDemContainer, 0.8f, 0.2f))
-        .Append(ScaleTo(threeCardDemContainer, 1.0f, 0.2f));
-    GetApp().Tweens().Play(std::move(s));
+    PlayPopupBounce(GetApp(), threeCardDemContainer, 1.4f);
 
     const std::string folder = CardFolder(UserPrefsContoller::GetCardStyle(Store()));
     if (folder.empty()) return;

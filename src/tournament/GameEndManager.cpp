@@ -1,6 +1,7 @@
 #include "tournament/GameEndManager.h"
 
 #include "daily/DailyRewardManager.h"
+#include "game/PopupBounce.h"
 #include "game/RunState.h"
 #include "opponent/SoundManager.h"
 #include "profile/UserPrefsContoller.h"
@@ -273,13 +274,8 @@ void GameEndManager::NextRoundButton() {
 
 void GameEndManager::ShowPopup() {
     if (!gameEndContainer) return;
-    auto& tweens = GetApp().Tweens();
-    tweens.Play(FadeTo(gameEndContainer, 1, 0.4f));
-    Sequence bounce;
-    bounce.Append(ScaleTo(gameEndContainer, 1.4f, 0.2f))
-        .Append(ScaleTo(gameEndContainer, 0.8f, 0.2f))
-        .Append(ScaleTo(gameEndContainer, 1.0f, 0.2f));
-    tweens.Play(std::move(bounce));
+    GetApp().Tweens().Play(FadeTo(gameEndContainer, 1, 0.4f));
+    PlayPopupBounce(GetApp(), gameEndContainer, 1.4f);
 }
 
 void GameEndManager::DailyChallengeAction() {

@@ -1,5 +1,6 @@
 #include "tournament/PayoutManager.h"
 
+#include "game/PopupBounce.h"
 #include "game/RunState.h"
 #include "opponent/SoundManager.h"
 #include "profile/NumberText.h"
@@ -31,11 +32,7 @@ void PayoutManager::ShowPayoutPopup() {
     }
     if (payoutBlackBg) payoutBlackBg->SetActive(true);
     payoutPopup->SetActive(true);
-    Sequence bounce;
-    bounce.Append(ScaleTo(payoutPopup, 1.8f, 0.2f))
-        .Append(ScaleTo(payoutPopup, 0.8f, 0.2f))
-        .Append(ScaleTo(payoutPopup, 1.0f, 0.2f));
-    GetApp().Tweens().Play(std::move(bounce));
+    PlayPopupBounce(GetApp(), payoutPopup);
 
     RewardAnim();
     SparkleAnim();

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/App.h"
+
+namespace pisti {
+
+// A popup shows itself by growing past its size, shrinking under it and settling at 1,
+// 0.2 s each step.
+inline void AppendPopupBounce(Sequence& sequence, ObjRef popup, float peak = 1.8f) {
+    sequence.Append(ScaleTo(popup, peak, 0.2f))
+        .Append(ScaleTo(popup, 0.8f, 0.2f))
+        .Append(ScaleTo(popup, 1.0f, 0.2f));
+}
+
+inline void PlayPopupBounce(App& app, ObjRef popup, float peak = 1.8f) {
+    Sequence bounce;
+    AppendPopupBounce(bounce, popup, peak);
+    app.Tweens().Play(std::move(bounce));
+}
+
+}  // namespace pisti
