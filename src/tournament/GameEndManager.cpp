@@ -55,12 +55,18 @@ void GameEndManager::SetColor(ObjRef& label, const std::string& field, Color col
     label->text->color = color;
 }
 
-void GameEndManager::YouWinPopup() {
+// A match settles once; a second call of either popup is only noted.
+bool GameEndManager::StartSettling() {
     if (settled_) {
         GetApp().GetLog().Info("GameEndManager: the match is already settled");
-        return;
+        return false;
     }
     settled_ = true;
+    return true;
+}
+
+void GameEndManager::YouWinPopup() {
+    if (!StartSettling()) return;
     auto& run = Run(*this).tournament;
     KeyValueStore& store = Store();
     const bool turkish = Turkish();
@@ -117,11 +123,7 @@ void GameEndManager::YouWinPopup() {
 }
 
 void GameEndManager::YouLostPopup() {
-    if (settled_) {
-        GetApp().GetLog().Info("GameEndManager: the match is already settled");
-        return;
-    }
-    settled_ = true;
+    if (!StartSettling()) return;
     auto& run = Run(*this).tournament;
     KeyValueStore& store = Store();
     const bool turkish = Turkish();

@@ -47,6 +47,7 @@ class GameEndManager : public Component {
     void SetBackground(const std::string& picture);
     void OpenPayout(CoinsManager::Payout outcome);
     bool Turkish() const;
+    bool StartSettling();
 
     bool settled_ = false;  // a match is settled once, whichever popup opened
 };
