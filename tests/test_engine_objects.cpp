@@ -31,7 +31,7 @@ class ObjectsTest : public EngineFixture {
   protected:
     Journal journal;
     App& MakeRecordingApp() {
-        return MakeTestApp([this](ComponentRegistry& r) {
+        return MakeTestApp([](ComponentRegistry& r) {
             r.Register<Recorder>("Recorder").Field("label", &Recorder::label);
         });
     }

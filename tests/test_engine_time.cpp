@@ -14,10 +14,9 @@ class Runner : public Component {
     Routine WaitsIE(std::vector<double> waits) {
         marks.push_back(GetApp().FrameCount());
         for (double w : waits) {
-            if (w < 0)
-                co_await NextFrame();
-            else
-                co_await Wait(w);
+            // Two separate ifs: Clang 14 crashes splitting an if/else of two co_awaits.
+            if (w < 0) co_await NextFrame();
+            if (w >= 0) co_await Wait(w);
             marks.push_back(GetApp().FrameCount());
         }
     }

@@ -2,6 +2,7 @@
 # Installs what is missing (Debian 12 packages), builds, then plays or tests.
 #   bash tools/run.sh play [game options...]   build and start the game
 #   bash tools/run.sh test                     build and run every test
+#   bash tools/run.sh clang                    the same with Clang
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,7 +11,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   librsvg2-bin fontconfig fonts-dejavu-core fonts-roboto fonts-bebas-neue
-  xvfb xauth
+  xvfb xauth clang
 )
 
 install_missing() {
@@ -44,13 +45,17 @@ case "$mode" in
     build build
     (cd build && ctest --output-on-failure -j"$(nproc)")
     ;;
+  clang)
+    CC=clang CXX=clang++ build build-clang
+    (cd build-clang && ctest --output-on-failure -j"$(nproc)")
+    ;;
   sanitize)
     build build-asan -DPISTI_SANITIZE=ON
     (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --output-on-failure -j"$(nproc)")
     ;;
   *)
-    echo "usage: bash tools/run.sh play|test|sanitize" >&2
+    echo "usage: bash tools/run.sh play|test|clang|sanitize" >&2
     exit 2
     ;;
 esac

@@ -177,7 +177,10 @@ Component* GameObject::GetComponentByClass(std::string_view className) const {
 
 Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
     component->object_ = this;
-    if (component->className_.empty()) component->className_ = typeid(*component).name();
+    if (component->className_.empty()) {
+        const Component& ref = *component;
+        component->className_ = typeid(ref).name();
+    }
     Component& added = *component;
     components_.push_back(std::move(component));
     world_->RegisterComponent(&added);

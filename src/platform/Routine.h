@@ -57,6 +57,7 @@ class Routine {
 // Awaitables only record how long to wait; the scheduler turns that into a wake-up time
 // against the app's clock when the routine suspends.
 struct Wait {
+    explicit Wait(double s) : seconds(s) {}
     double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle handle) const noexcept {

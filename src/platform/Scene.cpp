@@ -402,7 +402,6 @@ SceneLoader::Result SceneLoader::Instantiate(const std::string& templateName, Ob
     }
     Build build;
     const Json node = it->second;
-    ObjRef created;
     bool ok = BuildObject(node, {}, "template '" + templateName + "'", build);
     ok = ok && ResolveFields(build);
     if (!ok) {
