@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# Screenshots of every screen and popup, in both languages, at the sizes given, for a look
+# after any change to the art or the screens:
+#   bash tools/tour.sh [OUT_DIR] [WxH ...]      (default: build/tour 540x960 720x1280)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=${1:-build/tour}
+shift || true
+sizes=("$@")
+[ ${#sizes[@]} -eq 0 ] && sizes=(540x960 720x1280)
+bin=${PISTI_BINARY:-build/pisti}
+[ -x "$bin" ] || { echo "tour: $bin is not built (bash tools/run.sh test builds it)" >&2; exit 1; }
+mkdir -p "$out"
+
+# Each run starts from a profile that visited the day before (so today's gift popups show)
+# and chose its language then.
+base() { # LANG
+  local db="$out/base-$1.db"
+  rm -f "$db" "$db-wal" "$db-shm"
+  local lang_taps=""
+  [ "$1" = tr ] && lang_taps=$'tap LanguageButton\nframes 1'
+  printf 'wait 1\ntap SevenDayClaim\nwait 1.2\ntap DailyTokenClaim\nwait 1.2\ntap SettingsButton\nwait 0.8\n%s\ntap CloseSettings\nwait 0.8\nquit\n' "$lang_taps" |
+    "$bin" --headless --seed 7 --today 2026-12-21 --profile "$db" --screen LandingPage \
+      --script - >"$out/base-$1.log" 2>&1 || { echo "tour: base profile failed, see $out/base-$1.log" >&2; exit 1; }
+}
+base en
+base tr
+
+run() { # NAME SIZE LANG OPTIONS... <<< script
+  local name=$1 size=$2 lang=$3; shift 3
+  local body
+  body=$(cat)
+  local dir="$out/$size/$lang"
+  mkdir -p "$dir"
+  rm -f "$dir/$name.db-wal" "$dir/$name.db-shm"
+  cp "$out/base-$lang.db" "$dir/$name.db"
+  if ! printf '%s\n' "${body//@/$dir\/$name}" |
+    "$bin" --headless --size "$size" --seed 7 --today 2026-12-22 \
+      --profile "$dir/$name.db" "$@" --script - >"$dir/$name.log" 2>&1; then
+    echo "tour: $size $lang $name failed, see $dir/$name.log" >&2
+    return 1
+  fi
+}
+
+for size in "${sizes[@]}"; do
+  for lang in en tr; do
+    # Splash first, then the landing page with the day's gift popups.
+    run splash "$size" "$lang" <<'S'
+wait 2
+screenshot @-1.png
+S
+    run landing "$size" "$lang" --screen LandingPage <<'S'
+wait 1
+screenshot @-1-seven-day.png
+tap SevenDayClaim
+wait 1.2
+screenshot @-2-daily-token.png
+tap DailyTokenClaim
+wait 1.2
+screenshot @-3-home.png
+tap SettingsButton
+wait 0.8
+screenshot @-4-settings.png
+tap CloseSettings
+wait 0.8
+tap RewardedAdButton
+wait 0.8
+screenshot @-5-rewarded-offer.png
+tap RewardedClose
+wait 0.8
+tap CalendarButton
+wait 1
+screenshot @-6-calendar.png
+tap CloseCalendar
+wait 1
+tap GiftButton
+wait 1
+screenshot @-7-gift-series.png
+S
+    run tournament "$size" "$lang" --screen LandingPage <<'S'
+wait 1
+tap SevenDayClaim
+wait 1
+tap DailyTokenClaim
+wait 1
+tap TournamentButtonImage
+wait 0.8
+screenshot @-1-page.png
+tap Div2
+wait 0.5
+screenshot @-2-locked.png
+tap PlayButton
+wait 1
+screenshot @-3-matchmaking.png
+wait 2.5
+wait 3
+screenshot @-4-table.png
+S
+    run match "$size" "$lang" --screen LandingPage --autoplay <<'S'
+wait 1
+tap SevenDayClaim
+wait 1
+tap DailyTokenClaim
+wait 1
+tap PlayButton
+wait 1
+screenshot @-1-matchmaking.png
+wait 4
+screenshot @-2-table-deal.png
+wait 6
+screenshot @-3-table-mid.png
+tap SettingsButton
+wait 0.8
+screenshot @-4-ingame-settings.png
+tap HomeInGame
+wait 0.8
+screenshot @-5-decision.png
+tap NoButton
+wait 0.8
+tap CloseSettings
+wait 0.8
+wait 900
+screenshot @-6-result.png
+S
+    run support "$size" "$lang" --screen LandingPage <<'S'
+wait 1
+tap SevenDayClaim
+wait 1
+tap DailyTokenClaim
+wait 1
+tap TournamentButtonImage
+wait 0.5
+tap BackButton
+wait 0.5
+tap TournamentButtonImage
+wait 0.5
+tap BackButton
+wait 0.5
+tap TournamentButtonImage
+wait 0.5
+tap BackButton
+wait 1
+screenshot @-1-gift.png
+S
+  done
+done
+echo "tour: screenshots in $out"
