@@ -37,10 +37,10 @@ install(FILES ${PISTI_DATA_SOURCE}/${PISTI_APP_ID}.desktop
 install(FILES ${CMAKE_BINARY_DIR}/${PISTI_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size ${PISTI_ICON_SIZES})
-  install(FILES ${PISTI_ASSETS_DIR}/Icons/App/${size}.png
+  install(FILES ${PISTI_ASSETS_DIR}/Images/AppIcon/${size}.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ${PISTI_APP_ID}.png)
 endforeach()
-install(FILES ${PISTI_ASSETS_DIR}/Icons/App/pisti.svg
+install(FILES ${PISTI_ASSETS_DIR}/Images/AppIcon/pisti.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${PISTI_APP_ID}.svg)
 install(FILES ${CMAKE_BINARY_DIR}/pisti.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${PISTI_DATA_SOURCE}/copyright ${CMAKE_BINARY_DIR}/changelog.gz

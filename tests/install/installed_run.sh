@@ -14,7 +14,7 @@ cd "$scratch/prefix"
 for f in bin/pisti share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
          share/icons/hicolor/scalable/apps/$id.svg share/man/man6/pisti.6.gz \
          share/doc/pisti/copyright share/pisti/scenes/Splash.json \
-         share/pisti/assets/Fonts/Title.json share/pisti/assets/Icons/App/64.png; do
+         share/pisti/assets/Fonts/Title.json share/pisti/assets/Images/AppIcon/64.png; do
     [ -s "$f" ] || fail "not installed: $f"
 done
 for size in 16 32 48 64 128 256 512; do

@@ -95,7 +95,7 @@ def main():
         pictures, drawn = build_pictures(args.out, args.work, args.rsvg, args.jobs, args.only)
         if not args.only:
             # The desktop's scalable icon is shipped as SVG itself.
-            write_if_changed(os.path.join(args.out, "Icons", "App", "pisti.svg"), app_icon.scalable())
+            write_if_changed(os.path.join(args.out, "Images", "AppIcon", "pisti.svg"), app_icon.scalable())
             fonts.build(os.path.join(args.out, "Fonts"))
             sound_job.result()
             write_manifest(args.out, pictures)

@@ -126,7 +126,7 @@ bool SdlWindow::Open(const WindowPlace& want, std::string& error) {
 }
 
 void SdlWindow::SetIcon() {
-    const std::string file = assetsDir_ + "/Icons/App/64.png";
+    const std::string file = assetsDir_ + "/Images/AppIcon/64.png";
     SDL_Surface* icon = IMG_Load(file.c_str());
     if (!icon) {
         app_.GetLog().Warn("no window icon " + file + ": " + IMG_GetError());

@@ -51,4 +51,4 @@ def scalable():
 
 
 def pictures():
-    return {f"Icons/App/{s}": icon(s) for s in SIZES}
+    return {f"Images/AppIcon/{s}": icon(s) for s in SIZES}
