@@ -1,9 +1,9 @@
 #!/bin/sh
 # Installs the build into a scratch prefix and plays the installed game from another folder:
 # splash, landing page, a screenshot. Then a lone copy of the binary must say where it looked.
-#   installed_run.sh CMAKE BUILD_DIR APP_ID
+#   installed_run.sh CMAKE BUILD_DIR APP_ID BINDIR
 set -eu
-cmake=$1 build=$2 id=$3
+cmake=$1 build=$2 id=$3 bin=$4
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -11,7 +11,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 "$cmake" --install "$build" --prefix "$scratch/prefix" > "$scratch/install.log" ||
     { cat "$scratch/install.log"; fail "install"; }
 cd "$scratch/prefix"
-for f in bin/pisti share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+for f in $bin/pisti share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
          share/icons/hicolor/scalable/apps/$id.svg share/man/man6/pisti.6.gz \
          share/doc/pisti/copyright share/pisti/scenes/Splash.json \
          share/pisti/assets/Fonts/Title.json share/pisti/assets/Images/AppIcon/64.png; do
@@ -32,13 +32,13 @@ expect screen LandingPage
 print screen
 screenshot shots/landing.png
 SCRIPT
-SDL_AUDIODRIVER=dummy "$scratch/moved/bin/pisti" --headless --seed 7 --today 2026-12-22 \
+SDL_AUDIODRIVER=dummy "$scratch/moved/$bin/pisti" --headless --seed 7 --today 2026-12-22 \
     --script script.txt > out.txt 2> err.txt || { cat out.txt err.txt; fail "installed run"; }
 grep -qx "screen LandingPage" out.txt || { cat out.txt; fail "no landing page"; }
 [ "$(head -c 4 shots/landing.png | tail -c 3)" = "PNG" ] || fail "no screenshot"
 
 mkdir lone
-cp "$scratch/moved/bin/pisti" lone/
+cp "$scratch/moved/$bin/pisti" lone/
 status=0
 lone/pisti --headless > lone.out 2> lone.err || status=$?
 [ "$status" -eq 1 ] || fail "a binary without data exits $status, not 1"
