@@ -61,7 +61,8 @@ options:
   --screen NAME          start on this screen instead of the splash screen
   --script FILE          run the commands of FILE ('-' reads stdin), see docs/cli.md
   --autoplay             the player's side throws its cards by itself
-  --size WxH             window size, also of headless screenshots (default 540x960)
+  --size WxH             window size, also of headless screenshots (default 540x960, or
+                         the size remembered from the last run)
   --assets DIR           built pictures, fonts and sounds (default: the installed ones in
                          ../share/pisti/assets beside the binary, else the build's assets)
   --scenes DIR           screen files (default: ../share/pisti/scenes beside the binary,
