@@ -21,6 +21,12 @@ for size in 16 32 48 64 128 256 512; do
     [ -s "share/icons/hicolor/${size}x$size/apps/$id.png" ] || fail "no ${size}px icon"
 done
 
+# The AppStream file, its desktop entry and icons agree with each other where they landed.
+if command -v appstreamcli > /dev/null; then
+    appstreamcli validate-tree --no-net "$scratch/prefix" > "$scratch/tree.log" 2>&1 ||
+        { cat "$scratch/tree.log"; fail "appstreamcli validate-tree"; }
+fi
+
 # The installed tree moves as a whole: data is found relative to the binary, from any folder.
 mv "$scratch/prefix" "$scratch/moved"
 mkdir "$scratch/elsewhere"
