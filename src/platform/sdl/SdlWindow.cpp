@@ -158,6 +158,11 @@ void SdlWindow::ToggleFullscreen() {
     if (!full) NoteWindowedPlace();
     if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         app_.GetLog().Warn(std::string("cannot change fullscreen: ") + SDL_GetError());
+    // Not every window system gives the old size back by itself (some report the screen's).
+    if (full) {
+        SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+        if (windowed_.x && windowed_.y) SDL_SetWindowPosition(window_, *windowed_.x, *windowed_.y);
+    }
     stale_ = true;
 }
 
