@@ -6,6 +6,17 @@
 #include "EngineFixture.h"
 #include "platform/sdl/SdlWindow.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PISTI_LEAK_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PISTI_LEAK_CHECKS 1
+#endif
+#endif
+#ifdef PISTI_LEAK_CHECKS
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace pisti::testing {
 namespace {
 
@@ -30,7 +41,16 @@ class WindowKeys : public EngineFixture {
         WindowPlace want;
         want.width = 360;
         want.height = 640;
-        if (!window_->Open(want, error)) GTEST_SKIP() << "no offscreen video: " << error;
+#ifdef PISTI_LEAK_CHECKS
+        // The video libraries keep a few allocations until exit; our own code is leak-checked
+        // by the headless runs.
+        __lsan_disable();
+#endif
+        const bool opened = window_->Open(want, error);
+#ifdef PISTI_LEAK_CHECKS
+        __lsan_enable();
+#endif
+        if (!opened) GTEST_SKIP() << "no offscreen video: " << error;
     }
     void TearDown() override {
         window_.reset();
