@@ -19,9 +19,11 @@
 #include <vector>
 
 #include "game/Game.h"
+#include "platform/DataPaths.h"
 #include "platform/DrawList.h"
 #include "platform/Script.h"
 #include "platform/SystemLanguage.h"
+#include "platform/WindowSettings.h"
 #include "platform/headless/Headless.h"
 #include "platform/sdl/SdlCanvas.h"
 #include "platform/sdl/SdlSound.h"
@@ -29,8 +31,13 @@
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sqlite/SqliteStore.h"
 
-#ifndef PISTI_DEFAULT_SCENES
-#define PISTI_DEFAULT_SCENES "assets/scenes"
+#ifndef PISTI_RELATIVE_DATA
+#define PISTI_RELATIVE_DATA "../share/pisti"
+#endif
+#ifndef PISTI_BUILD_DIR
+#define PISTI_BUILD_DIR ""
+#define PISTI_BUILD_ASSETS ""
+#define PISTI_BUILD_SCENES ""
 #endif
 
 namespace pisti {
@@ -54,12 +61,25 @@ options:
   --screen NAME          start on this screen instead of the splash screen
   --script FILE          run the commands of FILE ('-' reads stdin), see docs/cli.md
   --autoplay             the player's side throws its cards by itself
-  --size WxH             window size, also of headless screenshots (default 540x960)
-  --assets DIR           built pictures, fonts and sounds (default: the build's assets)
-  --scenes DIR           screen files (default: the source tree's assets/scenes)
+  --size WxH             window size, also of headless screenshots (default 540x960, or
+                         the size remembered from the last run)
+  --assets DIR           built pictures, fonts and sounds (default: the installed ones in
+                         ../share/pisti/assets beside the binary, else the build's assets)
+  --scenes DIR           screen files (default: ../share/pisti/scenes beside the binary,
+                         else the source tree's assets/scenes)
   --verbose              developer log on stderr
 
-exit status: 0 done, 1 a script expectation failed, 2 bad arguments or a bad script.
+keys:
+  1 to 4                 throw your cards, from left to right
+  Escape                 the in-game settings, or close the popup on top
+  F11, Alt+Enter         fullscreen on and off
+
+files:
+  profile.db             progress and settings (see --profile)
+  window.ini             the window's size, place and fullscreen, beside the profile
+
+exit status: 0 done, 1 a script expectation failed, no game data or no display,
+2 bad arguments or a bad script.
 )";
 
 struct CommandLine {
@@ -70,6 +90,7 @@ struct CommandLine {
     std::string screen;
     std::string script;
     int width = 540, height = 960;
+    bool sizeGiven = false;
 };
 
 struct UsageError {
@@ -108,8 +129,6 @@ bool ParseSize(const std::string& s, int& w, int& h) {
 // Returns nothing when --help or --version was answered.
 std::optional<CommandLine> Parse(int argc, char** argv) {
     CommandLine cl;
-    cl.game.assetsDir = PISTI_DEFAULT_ASSETS;
-    cl.game.scenesDir = PISTI_DEFAULT_SCENES;
     std::vector<std::string> args(argv + 1, argv + argc);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -151,6 +170,7 @@ std::optional<CommandLine> Parse(int argc, char** argv) {
             const std::string& v = value();
             if (!ParseSize(v, cl.width, cl.height))
                 throw UsageError{"--size needs WIDTHxHEIGHT (at least 90x160), got '" + v + "'"};
+            cl.sizeGiven = true;
         } else if (a == "--assets") {
             cl.game.assetsDir = value();
         } else if (a == "--scenes") {
@@ -162,9 +182,9 @@ std::optional<CommandLine> Parse(int argc, char** argv) {
         }
     }
     std::error_code ec;
-    if (!std::filesystem::is_directory(cl.game.assetsDir, ec))
+    if (!cl.game.assetsDir.empty() && !std::filesystem::is_directory(cl.game.assetsDir, ec))
         throw UsageError{"--assets: no folder " + cl.game.assetsDir};
-    if (!std::filesystem::is_directory(cl.game.scenesDir, ec))
+    if (!cl.game.scenesDir.empty() && !std::filesystem::is_directory(cl.game.scenesDir, ec))
         throw UsageError{"--scenes: no folder " + cl.game.scenesDir};
     // A headless run is a test or a demonstration: it keeps its hands off the player's own
     // profile unless one is named.
@@ -304,6 +324,19 @@ int Main(int argc, char** argv) {
     if (!parsed) return 0;
     CommandLine& cl = *parsed;
 
+    // Installed data beside the binary, else the build tree's; an option names a folder itself.
+    const std::vector<DataFolders> places =
+        DataFolderCandidates(ExecutableFolder(), PISTI_RELATIVE_DATA, PISTI_BUILD_DIR,
+                             {PISTI_BUILD_ASSETS, PISTI_BUILD_SCENES});
+    const DataFolders given{cl.game.assetsDir, cl.game.scenesDir};
+    const std::optional<DataFolders> data = FindDataFolders(places, given);
+    if (!data) {
+        std::cerr << "pisti: " << NoDataMessage(places, given) << '\n';
+        return 1;
+    }
+    cl.game.assetsDir = data->assets;
+    cl.game.scenesDir = data->scenes;
+
     // The whole script is checked before anything is played.
     std::optional<Script> script;
     if (!cl.script.empty()) {
@@ -367,10 +400,23 @@ int Main(int argc, char** argv) {
         for (const std::string& line : bootLog.Lines()) app->GetLog().Info(line);
 
         std::unique_ptr<SdlWindow> window;
+        const std::string windowFile = WindowSettingsPath(cl.game.profilePath);
         if (!cl.headless) {
             window = std::make_unique<SdlWindow>(*app, cl.game.assetsDir);
+            WindowPlace want;
+            std::string problem;
+            if (std::optional<WindowPlace> remembered = LoadWindowSettings(windowFile, problem))
+                want = *remembered;
+            if (!problem.empty()) {
+                std::cerr << "pisti: " << problem << '\n';
+                app->GetLog().Warn(problem);
+            }
+            if (cl.sizeGiven) {
+                want.width = cl.width;
+                want.height = cl.height;
+            }
             std::string error;
-            if (!window->Open(cl.width, cl.height, error)) {
+            if (!window->Open(want, error)) {
                 std::cerr << "pisti: " << error << " (try --headless)\n";
                 return 1;
             }
@@ -392,6 +438,11 @@ int Main(int argc, char** argv) {
         status = window ? RunWindow(*app, *window, runner.get()) : RunHeadless(*app, runner.get());
         std::cout.flush();
         host.reset();
+        if (window) {
+            std::string error;
+            if (!SaveWindowSettings(windowFile, window->Place(), error))
+                app->GetLog().Warn("window settings not kept: " + error);
+        }
         window.reset();
         // The app goes here: its store flushes before SDL closes.
     }

@@ -3,6 +3,7 @@
 #   bash tools/run.sh play [game options...]   build and start the game
 #   bash tools/run.sh test                     build and run every test
 #   bash tools/run.sh clang                    the same with Clang
+#   bash tools/run.sh package                  build pisti_VERSION_ARCH.deb and check it
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +12,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   librsvg2-bin fontconfig fonts-dejavu-core fonts-roboto fonts-bebas-neue
-  xvfb xauth clang
+  xvfb xauth clang desktop-file-utils appstream
 )
 
 install_missing() {
@@ -54,8 +55,16 @@ case "$mode" in
     (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --output-on-failure -j"$(nproc)")
     ;;
+  package)
+    # Debian's layout for games: /usr/games/pisti, fonts linked to the font packages.
+    PACKAGES=(lintian dpkg-dev)
+    install_missing
+    build build -DCMAKE_INSTALL_BINDIR=games -DPISTI_SYSTEM_FONTS=ON
+    (cd build && rm -f pisti_*.deb && cpack -G DEB >/dev/null && ls pisti_*.deb)
+    lintian --info build/pisti_*.deb
+    ;;
   *)
-    echo "usage: bash tools/run.sh play|test|clang|sanitize" >&2
+    echo "usage: bash tools/run.sh play|test|clang|sanitize|package" >&2
     exit 2
     ;;
 esac

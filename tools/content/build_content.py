@@ -16,14 +16,14 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from pisti_art import cards, avatars, tables, ui  # noqa: E402
+from pisti_art import app_icon, cards, avatars, tables, ui  # noqa: E402
 import fonts  # noqa: E402
 import sounds  # noqa: E402
 
 
 def all_pictures():
     pictures = {}
-    for module in (cards, avatars, tables, ui):
+    for module in (cards, avatars, tables, ui, app_icon):
         for path, svg in module.pictures().items():
             if path in pictures:
                 raise SystemExit(f"build_content: {path} is made twice")
@@ -94,6 +94,8 @@ def main():
         sound_job = None if args.only else side.submit(sounds.build, os.path.join(args.out, "Sounds"))
         pictures, drawn = build_pictures(args.out, args.work, args.rsvg, args.jobs, args.only)
         if not args.only:
+            # The desktop's scalable icon is shipped as SVG itself.
+            write_if_changed(os.path.join(args.out, "Images", "AppIcon", "pisti.svg"), app_icon.scalable())
             fonts.build(os.path.join(args.out, "Fonts"))
             sound_job.result()
             write_manifest(args.out, pictures)

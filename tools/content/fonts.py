@@ -124,3 +124,16 @@ def build(out):
         if not os.path.exists(path) or open(path).read() != text:
             with open(path, "w") as f:
                 f.write(text)
+
+
+if __name__ == "__main__":
+    import sys
+
+    # --where: the system file of each shipped font, one a line (a package links to them).
+    if sys.argv[1:] != ["--where"]:
+        raise SystemExit("usage: fonts.py --where")
+    for font in FILES:
+        place = find_font(font)
+        if not place:
+            raise SystemExit(f"fonts: {font} not found; install the Debian package {FILES[font]}")
+        print(os.path.realpath(place))

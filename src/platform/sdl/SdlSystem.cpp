@@ -21,4 +21,12 @@ void SdlSystem::OpenAddress(const std::string& url) {
         log_->Warn("cannot open " + url + ": " + SDL_GetError());
 }
 
+std::string ExecutableFolder() {
+    char* base = SDL_GetBasePath();
+    if (!base) return {};
+    std::string folder(base);
+    SDL_free(base);
+    return folder;
+}
+
 }  // namespace pisti

@@ -27,4 +27,7 @@ class SdlSystem : public SystemService {
     Log* log_;
 };
 
+// The folder of the running executable, ending in '/'; empty when the system cannot tell.
+std::string ExecutableFolder();
+
 }  // namespace pisti

@@ -1,6 +1,10 @@
 #include "platform/sdl/SdlWindow.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "platform/App.h"
 
@@ -52,20 +56,51 @@ SdlWindow::~SdlWindow() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool SdlWindow::Open(int width, int height, std::string& error) {
+#ifndef PISTI_APP_ID
+#define PISTI_APP_ID "pisti"
+#endif
+
+namespace {
+constexpr int kMinWidth = 180, kMinHeight = 320;
+// Room for the title bar and frame the window system adds around the window.
+constexpr int kFrameAllowance = 48;
+
+std::vector<ScreenArea> Screens() {
+    std::vector<ScreenArea> screens;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayUsableBounds(i, &r) != 0 && SDL_GetDisplayBounds(i, &r) != 0) r = {};
+        screens.push_back({r.x, r.y, r.w, std::max(0, r.h - kFrameAllowance)});
+    }
+    return screens;
+}
+}  // namespace
+
+bool SdlWindow::Open(const WindowPlace& want, std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Docks and task bars find the desktop entry (and its icon) by this name.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", PISTI_APP_ID, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", PISTI_APP_ID, 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display: ") + SDL_GetError();
         return false;
     }
-    window_ = SDL_CreateWindow("Pişti", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                               height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    const FittedWindow fit = FitWindow(want, Screens(), kMinWidth, kMinHeight);
+    const WindowPlace& p = fit.place;
+    const int centred = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(fit.screen));
+    window_ = SDL_CreateWindow("Pişti", p.x.value_or(centred), p.y.value_or(centred), p.width,
+                               p.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
-    SDL_SetWindowMinimumSize(window_, 180, 320);
+    SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
+    SetIcon();
+    windowed_ = p;
+    NoteWindowedPlace();
+    if (p.fullscreen) ToggleFullscreen();
     renderer_ =
         SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (renderer_ && !SDL_getenv("SDL_RENDER_DRIVER") && EmulatedGpu()) {
@@ -88,6 +123,47 @@ bool SdlWindow::Open(int width, int height, std::string& error) {
     canvas_ = std::make_unique<SdlCanvas>(renderer_, assetsDir_, app_.GetLog());
     SDL_StartTextInput();
     return true;
+}
+
+void SdlWindow::SetIcon() {
+    const std::string file = assetsDir_ + "/Images/AppIcon/64.png";
+    SDL_Surface* icon = IMG_Load(file.c_str());
+    if (!icon) {
+        app_.GetLog().Warn("no window icon " + file + ": " + IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+}
+
+void SdlWindow::NoteWindowedPlace() {
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
+    int x = 0, y = 0;
+    SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+    SDL_GetWindowPosition(window_, &x, &y);
+    windowed_.x = x;
+    windowed_.y = y;
+}
+
+WindowPlace SdlWindow::Place() const {
+    WindowPlace place = windowed_;
+    place.fullscreen = window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    return place;
+}
+
+void SdlWindow::ToggleFullscreen() {
+    if (!window_) return;
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (!full) NoteWindowedPlace();
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        app_.GetLog().Warn(std::string("cannot change fullscreen: ") + SDL_GetError());
+    // Not every window system gives the old size back by itself (some report the screen's).
+    if (full) {
+        SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+        if (windowed_.x && windowed_.y) SDL_SetWindowPosition(window_, *windowed_.x, *windowed_.y);
+    }
+    stale_ = true;
 }
 
 void SdlWindow::OutputSize(int& width, int& height) const {
@@ -132,6 +208,10 @@ void SdlWindow::Handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_RESIZED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     stale_ = true;
+                    NoteWindowedPlace();
+                    break;
+                case SDL_WINDOWEVENT_MOVED:
+                    NoteWindowedPlace();
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
                     closed_ = true;
@@ -158,6 +238,11 @@ void SdlWindow::Handle(const SDL_Event& e) {
             app_.QueueText(e.text.text);
             break;
         case SDL_KEYDOWN: {
+            const bool enter = e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER;
+            if (e.key.keysym.sym == SDLK_F11 || (enter && (e.key.keysym.mod & KMOD_ALT))) {
+                if (!e.key.repeat) ToggleFullscreen();
+                break;
+            }
             if (e.key.repeat && e.key.keysym.sym != SDLK_BACKSPACE) break;
             const std::string name = KeyName(e.key.keysym.sym);
             if (!name.empty()) app_.QueueKey(name);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/DrawList.h"
+#include "platform/WindowSettings.h"
 #include "platform/sdl/SdlCanvas.h"
 
 struct SDL_Window;
@@ -25,7 +26,13 @@ class SdlWindow {
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    bool Open(int width, int height, std::string& error);
+    // Opens at the wanted place, fitted onto the screens; with the game's icon.
+    bool Open(const WindowPlace& want, std::string& error);
+    // Where the window is now, for the next run: its windowed size and place, and whether it
+    // is fullscreen.
+    WindowPlace Place() const;
+    // F11 and Alt+Enter.
+    void ToggleFullscreen();
     // Handles pending events; false once the window was closed.
     bool PumpEvents();
     // Minimised or hidden: the game clock waits.
@@ -42,6 +49,8 @@ class SdlWindow {
   private:
     void Handle(const SDL_Event& event);
     void Render();
+    void SetIcon();
+    void NoteWindowedPlace();
 
     App& app_;
     std::string assetsDir_;
@@ -56,6 +65,7 @@ class SdlWindow {
     bool closed_ = false;
     bool minimised_ = false;
     bool hidden_ = false;
+    WindowPlace windowed_;  // the last size and place outside fullscreen
 };
 
 // The key names the game knows: "1".."9", "Escape", "Return", "Backspace", letters "A".."Z";
