@@ -21,4 +21,9 @@ void SdlSystem::OpenAddress(const std::string& url) {
         log_->Warn("cannot open " + url + ": " + SDL_GetError());
 }
 
+bool ShowMessageBox(const std::string& title, const std::string& text) {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) ==
+           0;
+}
+
 }  // namespace pisti

@@ -27,4 +27,8 @@ class SdlSystem : public SystemService {
     Log* log_;
 };
 
+// A message box of its own, for what must be said before (or without) the game's window.
+// False when none can be shown (no display).
+bool ShowMessageBox(const std::string& title, const std::string& text);
+
 }  // namespace pisti
