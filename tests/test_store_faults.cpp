@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "platform/sqlite/SqliteStore.h"
+#include "profile/UserPrefsContoller.h"
 #include "test_store_support.h"
 #include "test_store_vfs.h"
 
@@ -46,8 +47,11 @@ bool AnyEntryContains(const ScratchDir& dir, const std::string& part) {
     return false;
 }
 
+// A profile as the game writes it: the first-run values, then some play.
 void WritePlayedProfile(const std::string& path, int gameCount, int wins) {
     auto store = SqliteStore::Open(path);
+    UserPrefsContoller::FirstRunEarly(*store, false);
+    UserPrefsContoller::FirstRunLate(*store);
     store->SetInt("Game Count", gameCount);
     if (wins) store->SetInt("Win Count", wins);
     store->SetString("Card Style", "Classic");
@@ -88,7 +92,11 @@ TEST(StoreFaults, AFullDiskAtStartLeavesAnIntactProfileWhereItIsAndPlaysFromIt) 
 TEST(StoreFaults, KeysOutOfOrderCountAsDamage) {
     ScratchDir dir;
     const std::string path = dir / "profile.db";
-    WritePlayedProfile(path, 26, 0);
+    {
+        auto store = SqliteStore::Open(path);
+        UserPrefsContoller::FirstRunEarly(*store, false);
+        UserPrefsContoller::FirstRunLate(*store);
+    }
     std::string bytes = ReadBytes(path);
     const std::string a = "Game Count", b = "Card Style";  // the same length
     for (std::size_t at = bytes.find(a); at != std::string::npos; at = bytes.find(a, at + 1))
@@ -207,7 +215,7 @@ TEST(StoreFaults, OneBadValueCostsOnlyItsKey) {
         "UPDATE prefs SET value = '30000' WHERE key = 'Coins Amount';"
         "UPDATE prefs SET value = x'0102' WHERE key = 'Win Count';"
         "INSERT INTO prefs VALUES ('Pisti Count', 'int', 4294967296);"
-        "INSERT INTO prefs VALUES ('Master Volume', 'float', '0.5');"
+        "UPDATE prefs SET value = '0.5' WHERE key = 'Master Volume';"
         "INSERT INTO prefs VALUES ('TROPHY_MASTER', 'int', '3 ');"
         "INSERT INTO prefs VALUES ('DIV1_STAGE', 'int', '+2');");
     const std::string saved = ReadBytes(path);

@@ -99,7 +99,9 @@ std::string ColumnText(sqlite3_stmt* stmt, int column) {
 // says nothing about the file, which is then left alone.
 bool IsDamage(int rc) {
     const int primary = rc & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+    // SQLITE_ERROR while reading is about the content too ("unsupported file format").
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT ||
+           primary == SQLITE_ERROR;
 }
 
 // The profile's identity, or nothing when it holds none (made before identities, or empty).
@@ -386,6 +388,17 @@ SqliteStore::OpenResult SqliteStore::OpenDatabase(std::string& reason) {
                 "integrity check after the first write: " + (rc == SQLITE_OK ? check : Error());
             return rc == SQLITE_OK || IsDamage(rc) ? OpenResult::Damaged : OpenResult::Unwritable;
         }
+        // ...and as the next start will read it: copied into the main file, read from there.
+        rc = sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            reason = "cannot write it: " + Error();
+            return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Unwritable;
+        }
+        std::optional<long long> identity;
+        if (!MainFileAlone(identity) || !identity) {
+            reason = "it does not read back what was written to it";
+            return OpenResult::Damaged;
+        }
     } else if (!ReadIdentity(db_) && !AddIdentity()) {
         reason = "cannot add its identity: " + lastError_;
         return IsDamage(lastCode_) ? OpenResult::Damaged : OpenResult::Unwritable;
@@ -474,26 +487,8 @@ SqliteStore::OpenResult SqliteStore::CheckJournal(OpenResult loaded, std::string
     const std::optional<sqlite3_int64> live =
         loaded == OpenResult::Ok ? ReadIdentity(db_) : std::nullopt;
 
-    // The main file alone, as SQLite would see it without the journal.
-    sqlite3* withJournal = db_;
-    StoredValues values = std::move(values_);
-    std::vector<std::string> unreadable = std::move(unreadableKeys_);
-    values_.clear();
-    unreadableKeys_.clear();
-    db_ = nullptr;
-    const std::string uri = UriFor(path_, "?immutable=1");
-    bool mainSound = false;
-    std::optional<sqlite3_int64> mainIdentity;
-    if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
-        SQLITE_OK) {
-        std::string ignored;
-        mainSound = LoadRows(ignored) == OpenResult::Ok;
-        mainIdentity = ReadIdentity(db_);
-    }
-    sqlite3_close_v2(db_);
-    db_ = withJournal;
-    values_ = std::move(values);
-    unreadableKeys_ = std::move(unreadable);
+    std::optional<long long> mainIdentity;
+    const bool mainSound = MainFileAlone(mainIdentity);
 
     std::string why;
     if (mainSound && loaded != OpenResult::Ok) {
@@ -520,6 +515,29 @@ SqliteStore::OpenResult SqliteStore::CheckJournal(OpenResult loaded, std::string
     foreignJournal_ = keptAs;
     reason = why;
     return OpenResult::ForeignJournal;
+}
+
+// Reads the main file as SQLite sees it without the journal; true when it is a sound profile.
+bool SqliteStore::MainFileAlone(std::optional<long long>& identity) {
+    sqlite3* withJournal = db_;
+    StoredValues values = std::move(values_);
+    std::vector<std::string> unreadable = std::move(unreadableKeys_);
+    values_.clear();
+    unreadableKeys_.clear();
+    db_ = nullptr;
+    const std::string uri = UriFor(path_, "?immutable=1");
+    bool sound = false;
+    if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+        SQLITE_OK) {
+        std::string ignored;
+        sound = LoadRows(ignored) == OpenResult::Ok;
+        identity = ReadIdentity(db_);
+    }
+    sqlite3_close_v2(db_);
+    db_ = withJournal;
+    values_ = std::move(values);
+    unreadableKeys_ = std::move(unreadable);
+    return sound;
 }
 
 bool SqliteStore::CreateSchema() {
@@ -703,10 +721,13 @@ bool SqliteStore::WriteKey(const std::string& key) {
 
 // Said once: to the log when there is one (the game's prints it), else on standard error.
 void SqliteStore::Say(const std::string& message) const {
+    std::string line = message;  // SQLite's reports can run over several lines
+    for (char& c : line)
+        if (c == '\n') c = ' ';
     if (log_)
-        log_(message);
+        log_(line);
     else
-        std::cerr << "pisti: " << message << std::endl;
+        std::cerr << "pisti: " << line << std::endl;
 }
 
 void SqliteStore::ReportUnwritable(const std::string& reason) {

@@ -57,6 +57,7 @@ class SqliteStore : public MemoryStore {
     OpenResult OpenDatabase(std::string& reason);
     OpenResult LoadRows(std::string& reason);
     OpenResult CheckJournal(OpenResult loaded, std::string& reason);
+    bool MainFileAlone(std::optional<long long>& identity);
     bool CreateSchema();
     bool AddIdentity();
     bool PrepareStatements();
