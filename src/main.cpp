@@ -46,7 +46,8 @@ options:
   --version              show the version and exit
   --profile PATH         the profile file (default: $XDG_DATA_HOME/pisti/profile.db,
                          else ~/.local/share/pisti/profile.db; headless: in memory)
-  --fresh-profile        delete the profile file first, start as on a first run
+  --fresh-profile        delete the profile file first (regular files only), start as on a
+                         first run
   --seed N               seed of the game's random choices (default: from the clock)
   --today YYYY-MM-DD     pretend the local date is this one
   --headless             no window, no sound; the clock steps exactly 1/60 s a frame, as
@@ -59,7 +60,8 @@ options:
   --scenes DIR           screen files (default: the source tree's assets/scenes)
   --verbose              developer log on stderr
 
-exit status: 0 done, 1 a script expectation failed, 2 bad arguments or a bad script.
+exit status: 0 done, 1 a script expectation failed (or the profile is in use by another run),
+2 bad arguments or a bad script.
 )";
 
 struct CommandLine {
