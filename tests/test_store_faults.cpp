@@ -206,6 +206,30 @@ TEST(StoreFaults, TheProfilesOwnJournalIsReplayed) {
     EXPECT_TRUE(log.lines.empty()) << log.lines[0];
 }
 
+// Profiles written before the identity existed load as they are and gain one quietly.
+TEST(StoreFaults, AProfileOfTheEarlierLayoutLoadsUnchanged) {
+    ScratchDir dir;
+    const std::string path = dir / "profile.db";
+    Sql(path,
+        "PRAGMA journal_mode = WAL;"
+        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL CHECK (kind IN "
+        "('int', 'float', 'string')), value) WITHOUT ROWID;"
+        "PRAGMA application_id = 1347638345; PRAGMA user_version = 1;"
+        "INSERT INTO prefs VALUES ('Game Count', 'int', 26), ('Master Volume', 'float', 0.5),"
+        "('Player Name', 'string', 'Ayşe');");
+    for (int run = 0; run < 2; ++run) {
+        LogLines log;
+        auto store = SqliteStore::Open(path, log.Sink());
+        EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+        EXPECT_TRUE(store->Healthy());
+        EXPECT_EQ(store->GetInt("Game Count"), 26 + run);
+        EXPECT_EQ(store->GetFloat("Master Volume"), 0.5f);
+        EXPECT_EQ(store->GetString("Player Name"), "Ayşe");
+        EXPECT_EQ(store->Keys().size(), 3u);
+        store->SetInt("Game Count", 27 + run);
+    }
+}
+
 // One value that cannot be read used to cost the whole profile.
 TEST(StoreFaults, OneBadValueCostsOnlyItsKey) {
     ScratchDir dir;
