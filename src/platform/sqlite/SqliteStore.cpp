@@ -328,8 +328,9 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, StoreLog
         }
         store->damagedCopy_ = movedTo;
         store->notice_.keptAs = movedTo;
-        store->Say("The profile " + file + what + reason + "); it was kept untouched as " +
-                   movedTo + " and a fresh profile was started.");
+        store->Say("The profile " + file + what + reason + "); it was kept " +
+                   (newer ? "untouched " : "") + "as " + movedTo +
+                   " and a fresh profile was started.");
         result = store->OpenDatabase(reason);
         if (result != OpenResult::Ok) result = OpenResult::Unwritable;
     }
