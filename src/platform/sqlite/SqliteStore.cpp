@@ -39,8 +39,9 @@ PRAGMA user_version = 1;
 )sql";
 static_assert(kApplicationId == 1347638345);
 
-// A random number drawn when the profile is made, and a count of commits: every commit
-// rewrites this row, so every journal the game writes carries the identity of its profile.
+// A random number drawn when the profile is made, and a count of the journals written: the
+// first commit of each journal rewrites this row, so every journal the game writes carries
+// the identity of its profile.
 constexpr const char* kCreateIdentity = R"sql(
 CREATE TABLE IF NOT EXISTS profile_identity (
     id     INTEGER NOT NULL,
@@ -408,6 +409,9 @@ SqliteStore::OpenResult SqliteStore::OpenDatabase(std::string& reason) {
         reason = Error();
         return OpenResult::Unwritable;
     }
+    // Replaces SQLite's own automatic checkpoint, which it does the same way.
+    journalFrames_ = 0;
+    sqlite3_wal_hook(db_, &SqliteStore::AfterCommit, this);
     KeepUnreadableValues();
     return OpenResult::Ok;
 }
@@ -571,6 +575,13 @@ bool SqliteStore::AddIdentity() {
     return ok;
 }
 
+int SqliteStore::AfterCommit(void* self, sqlite3* db, const char* name, int frames) {
+    static_cast<SqliteStore*>(self)->journalFrames_ = frames;
+    if (frames >= kCheckpointFrames)
+        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return SQLITE_OK;
+}
+
 bool SqliteStore::PrepareStatements() {
     auto prepare = [this](const char* sql, sqlite3_stmt** stmt) {
         return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) ==
@@ -680,7 +691,8 @@ bool SqliteStore::WritePending() {
         sqlite3_reset(deleteAll_);
     }
     for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) ok = WriteKey(*it);
-    if (ok) {
+    // A journal that starts afresh (after a checkpoint) first gets the identity page.
+    if (ok && (journalFrames_ == 0 || journalFrames_ >= kCheckpointFrames)) {
         ok = sqlite3_step(countWrite_) == SQLITE_DONE;
         if (!ok) lastError_ = sqlite3_errmsg(db_);
         sqlite3_reset(countWrite_);

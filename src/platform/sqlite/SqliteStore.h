@@ -61,6 +61,7 @@ class SqliteStore : public MemoryStore {
     bool CreateSchema();
     bool AddIdentity();
     bool PrepareStatements();
+    static int AfterCommit(void* self, sqlite3* db, const char* name, int frames);
     void KeepUnreadableValues();
     void LoadReadOnlyCopy();
     void CloseDatabase();
@@ -81,6 +82,9 @@ class SqliteStore : public MemoryStore {
     sqlite3_stmt* deleteAll_ = nullptr;
     sqlite3_stmt* countWrite_ = nullptr;
     int lastCode_ = 0;
+    // Frames in the journal after the last commit; SQLite checkpoints from this many on.
+    static constexpr int kCheckpointFrames = 1000;
+    int journalFrames_ = 0;
     // A journal that does not belong lies beside the file and could not be moved.
     bool readMainFileOnly_ = false;
 
