@@ -153,39 +153,52 @@ TEST(StoreFaults, AnEmptyButBrokenDatabaseIsMovedAsideBeforeTheFirstWrite) {
 // The journal of another profile, left by a crash and copied beside this one, replaced this
 // profile's pages without a word.
 TEST(StoreFaults, AJournalOfAnotherProfileIsKeptAsideNotReplayed) {
-    ScratchDir dir;
-    const std::string path = dir / "profile.db";
-    const std::string other = dir / "other.db";
-    WritePlayedProfile(path, 26, 7);
-    WritePlayedProfile(other, 5, 0);
-    std::string journal;
-    {
-        auto crashed = SqliteStore::Open(other);
-        crashed->SetInt("Game Count", 8);
-        journal = ReadBytes(other + "-wal");
-    }
-    ASSERT_FALSE(journal.empty());
-    WriteBytes(path + "-wal", journal);
-    const std::string saved = ReadBytes(path);
+    // The other profile crashed early in its journal, or after the journal had started afresh
+    // behind a checkpoint (big values fill the 1000 frames that trigger one). In the second
+    // case it is laid out page for page like this one, so only its identity tells it apart.
+    for (const int bigWrites : {0, 60}) {
+        ScratchDir dir;
+        const std::string path = dir / "profile.db";
+        const std::string other = dir / "other.db";
+        WritePlayedProfile(path, 26, 7);
+        if (bigWrites) {
+            fs::copy_file(path, other);
+            Sql(other, "UPDATE profile_identity SET id = id + 1");
+        } else {
+            WritePlayedProfile(other, 5, 0);
+        }
+        std::string journal;
+        {
+            auto crashed = SqliteStore::Open(other);
+            for (int i = 0; i < bigWrites; ++i)
+                crashed->SetString("big", std::string(100000, static_cast<char>('a' + i % 26)));
+            crashed->SetString("big", "");
+            crashed->SetInt("Game Count", 8);
+            journal = ReadBytes(other + "-wal");
+        }
+        ASSERT_FALSE(journal.empty());
+        WriteBytes(path + "-wal", journal);
 
-    LogLines log;
-    {
+        LogLines log;
+        {
+            auto store = SqliteStore::Open(path, log.Sink());
+            EXPECT_EQ(store->GetInt("Game Count"), 26) << bigWrites;
+            EXPECT_EQ(store->GetInt("Win Count"), 7) << bigWrites;
+            EXPECT_FALSE(store->HasKey("big")) << bigWrites;
+            EXPECT_TRUE(store->Healthy());
+            ASSERT_EQ(log.lines.size(), 1u);
+            EXPECT_NE(log.lines[0].find("another"), std::string::npos) << log.lines[0];
+            store->SetInt("Game Count", 27);
+        }
+        std::string keptAs;
+        for (const std::string& name : Entries(dir))
+            if (name.starts_with("profile.db-wal.foreign-")) keptAs = dir / name;
+        ASSERT_FALSE(keptAs.empty());
+        EXPECT_EQ(ReadBytes(keptAs), journal);
         auto store = SqliteStore::Open(path, log.Sink());
-        EXPECT_EQ(store->GetInt("Game Count"), 26);
-        EXPECT_EQ(store->GetInt("Win Count"), 7);
-        EXPECT_TRUE(store->Healthy());
-        ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_NE(log.lines[0].find("another"), std::string::npos) << log.lines[0];
-        store->SetInt("Game Count", 27);
+        EXPECT_EQ(store->GetInt("Game Count"), 27);
+        EXPECT_EQ(log.lines.size(), 1u);
     }
-    std::string keptAs;
-    for (const std::string& name : Entries(dir))
-        if (name.starts_with("profile.db-wal.foreign-")) keptAs = dir / name;
-    ASSERT_FALSE(keptAs.empty());
-    EXPECT_EQ(ReadBytes(keptAs), journal);
-    auto store = SqliteStore::Open(path, log.Sink());
-    EXPECT_EQ(store->GetInt("Game Count"), 27);
-    EXPECT_EQ(log.lines.size(), 1u);
 }
 
 // The profile's own journal, left by a crash, is replayed as before.
