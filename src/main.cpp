@@ -366,6 +366,8 @@ int Main(int argc, char** argv) {
                               ". Close the other window first.";
             std::cerr << "pisti: " << message << '\n';
             if (!cl.headless) ShowMessageBox("Pişti", message);
+            TTF_Quit();
+            IMG_Quit();
             SDL_Quit();
             return 1;
         }
@@ -374,6 +376,8 @@ int Main(int argc, char** argv) {
         std::string error;
         if (!RemoveProfile(cl.game.profilePath, error)) {
             std::cerr << "pisti: " << error << '\n';
+            TTF_Quit();
+            IMG_Quit();
             SDL_Quit();
             return 2;
         }

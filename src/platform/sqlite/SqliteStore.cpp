@@ -603,11 +603,14 @@ void SqliteStore::KeepUnreadableValues() {
             "); they start again from their first-run values, the rest is kept. No copy could "
             "be made (" +
             error + "), so the file keeps them until they are next written.");
-        notice_ = {StoreNotice::Kind::BadValues, "", false};
+        if (notice_.kind == StoreNotice::Kind::None)
+            notice_ = {StoreNotice::Kind::BadValues, "", false};
         return;
     }
     damagedCopy_ = copy;
-    notice_ = {StoreNotice::Kind::BadValues, copy, false};
+    // A stray journal found first stays the notice; both are in the log.
+    if (notice_.kind == StoreNotice::Kind::None)
+        notice_ = {StoreNotice::Kind::BadValues, copy, false};
     Say("Some values of the profile " + path_ + " cannot be read (" + keys +
         "); they start again from their first-run values, the rest is kept. The file as it was "
         "is kept as " +
