@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include <sqlite3.h>
+
 #include "platform/MemoryStore.h"
 #include "platform/sqlite/SqliteStore.h"
 
@@ -80,5 +82,58 @@ void BM_MemoryWriteInt(benchmark::State& state) {
     for (auto _ : state) store.SetInt(key, ++value);
 }
 BENCHMARK(BM_MemoryWriteInt);
+
+// A profile as a player's looks after some months: the first-run keys, every division, a
+// daily challenge key for each of 120 days and the won-dates list.
+std::string MakeTypicalProfile(const std::string& dir) {
+    const std::string path = dir + "/typical.db";
+    auto store = pisti::SqliteStore::Open(path);
+    for (const char* key : {"Game Language", "Support Us", "Game Theme", "Bg Color", "Card Style",
+                            "Card Color", "Player Name", "Comp Name", "Game Type", "Player Avatar",
+                            "Comp Avatar", "Last Tournament", "DAY_ONE", "DAY_TWO"})
+        store->SetString(key, "Classic");
+    for (int i = 1; i <= 12; ++i) store->SetInt("DIV" + std::to_string(i) + "_STAGE", 3);
+    std::string won;
+    for (int day = 0; day < 120; ++day) {
+        const std::string id =
+            std::to_string(10 + day % 18) + std::to_string(1 + day / 28) + "2026";
+        store->SetInt(id, day % 20);
+        won += ", " + id;
+    }
+    store->SetString("WON_DATES", won);
+    store->SetInt("Game Count", 400);
+    return path;
+}
+
+// What the check at open costs on such a profile: the full integrity_check the store runs,
+// against the quick_check it replaced and a plain read of the table.
+void BM_OpenCheck(benchmark::State& state, const char* pragma) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "pisti-bench-XXXXXX");
+    const std::string dir = mkdtemp(pattern.data()) ? pattern : "";
+    const std::string path = MakeTypicalProfile(dir);
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_exec(db, pragma, nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    state.counters["pages"] = static_cast<double>(std::filesystem::file_size(path) / 4096);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK_CAPTURE(BM_OpenCheck, quick_check, "PRAGMA quick_check")->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenCheck, integrity_check, "PRAGMA integrity_check")->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenCheck, read_only, "SELECT count(*) FROM prefs")->UseRealTime();
+
+// The whole open of that profile: checks, every row read, statements ready.
+void BM_OpenProfile(benchmark::State& state) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "pisti-bench-XXXXXX");
+    const std::string dir = mkdtemp(pattern.data()) ? pattern : "";
+    const std::string path = MakeTypicalProfile(dir);
+    for (auto _ : state) benchmark::DoNotOptimize(pisti::SqliteStore::Open(path));
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_OpenProfile)->UseRealTime();
 
 }  // namespace

@@ -53,7 +53,8 @@ options:
   --version              show the version and exit
   --profile PATH         the profile file (default: $XDG_DATA_HOME/pisti/profile.db,
                          else ~/.local/share/pisti/profile.db; headless: in memory)
-  --fresh-profile        delete the profile file first, start as on a first run
+  --fresh-profile        delete the profile file first (regular files only), start as on a
+                         first run
   --seed N               seed of the game's random choices (default: from the clock)
   --today YYYY-MM-DD     pretend the local date is this one
   --headless             no window, no sound; the clock steps exactly 1/60 s a frame, as
@@ -77,8 +78,10 @@ keys:
 files:
   profile.db             progress and settings (see --profile)
   window.ini             the window's size, place and fullscreen, beside the profile
+  profile.db.lock        held while the game runs: one run at a time on a profile
 
-exit status: 0 done, 1 a script expectation failed, no game data or no display,
+exit status: 0 done, 1 a script expectation failed, no game data, no display, or the
+  profile is in use by another run,
 2 bad arguments or a bad script.
 )";
 
@@ -205,16 +208,35 @@ std::optional<Script> ReadScript(const std::string& file, std::string& error) {
     return ParseScript(in, file, error);
 }
 
-void RemoveProfile(const std::string& path) {
+// Deletes the profile and its journal files, but only regular files: a path naming a
+// device, a folder or a link is refused whole, before anything is deleted.
+bool RemoveProfile(const std::string& path, std::string& error) {
+    constexpr const char* kSuffixes[] = {"", "-wal", "-shm", "-journal"};
     std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+    for (const char* suffix : kSuffixes) {
+        const std::filesystem::file_status status =
+            std::filesystem::symlink_status(path + suffix, ec);
+        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+            error =
+                "--fresh-profile: " + path + suffix + " is not a regular file; nothing was deleted";
+            return false;
+        }
+    }
+    for (const char* suffix : kSuffixes) {
         std::filesystem::remove(path + suffix, ec);
+        if (ec) {
+            error = "--fresh-profile: cannot delete " + path + suffix + ": " + ec.message();
+            return false;
+        }
+    }
+    return true;
 }
 
 // Store messages come before the app (and its log) exists; they wait here until it does.
 struct StoreMessages {
     Log* log = nullptr;
     std::vector<std::string> early;
+    // The one place a store message reaches standard error.
     void operator()(const std::string& line) {
         std::cerr << "pisti: " << line << '\n';
         if (log)
@@ -363,7 +385,37 @@ int Main(int argc, char** argv) {
     IMG_Init(IMG_INIT_PNG);
     TTF_Init();
 
-    if (cl.freshProfile && !cl.game.profilePath.empty()) RemoveProfile(cl.game.profilePath);
+    // One run per profile, held until the end of the run: a second would write over the
+    // progress of the first from its own copy in memory.
+    std::optional<ProfileLock> profileLock;
+    if (!cl.game.profilePath.empty()) {
+        profileLock.emplace(cl.game.profilePath);
+        if (profileLock->GetState() == ProfileLock::State::InUse) {
+            const bool turkish =
+                cl.game.systemTurkish.value_or(!cl.headless && SystemLanguageIsTurkish());
+            const std::string message =
+                turkish ? "Pişti bu profille zaten açık (" + cl.game.profilePath +
+                              "). Önce öbür pencereyi kapatın."
+                        : "Pisti is already running with the profile " + cl.game.profilePath +
+                              ". Close the other window first.";
+            std::cerr << "pisti: " << message << '\n';
+            if (!cl.headless) ShowMessageBox("Pişti", message);
+            TTF_Quit();
+            IMG_Quit();
+            SDL_Quit();
+            return 1;
+        }
+    }
+    if (cl.freshProfile && !cl.game.profilePath.empty()) {
+        std::string error;
+        if (!RemoveProfile(cl.game.profilePath, error)) {
+            std::cerr << "pisti: " << error << '\n';
+            TTF_Quit();
+            IMG_Quit();
+            SDL_Quit();
+            return 2;
+        }
+    }
     StoreMessages storeMessages;
     auto pictures = std::make_unique<AssetPictures>(cl.game.assetsDir);
     AssetPictures* picturesRaw = pictures.get();

@@ -281,7 +281,8 @@ TEST(UnwritableProfile, SavedProgressIsLoadedAndTheFileLeftUntouched) {
     }
 }
 
-TEST(UnwritableProfile, AnUnreadableFileCountsAsDamaged) {
+// No read permission proves nothing about the content: the file is left where it is.
+TEST(UnwritableProfile, AnUnreadableFileIsLeftAlone) {
     ScratchDir dir;
     EXPECT_TRUE(test::RunUnprivileged(dir.Path(), [&] {
         const std::string path = dir / "profile.db";
@@ -290,11 +291,13 @@ TEST(UnwritableProfile, AnUnreadableFileCountsAsDamaged) {
         fs::permissions(path, fs::perms::none);
         LogLines log;
         auto store = SqliteStore::Open(path, log.Sink());
-        EXPECT_TRUE(store->Healthy());
+        EXPECT_FALSE(store->Healthy());
         EXPECT_FALSE(store->HasKey("key1"));
-        ASSERT_FALSE(store->DamagedCopy().empty());
-        fs::permissions(store->DamagedCopy(), fs::perms::owner_read);
-        EXPECT_EQ(ReadBytes(store->DamagedCopy()), saved);
+        EXPECT_TRUE(store->DamagedCopy().empty());
+        EXPECT_TRUE(DamagedCopies(dir).empty());
+        store.reset();
+        fs::permissions(path, fs::perms::owner_read);
+        EXPECT_EQ(ReadBytes(path), saved);
         EXPECT_EQ(log.lines.size(), 1u);
     }));
 }

@@ -6,6 +6,23 @@
 
 namespace pisti {
 
+// What the player should learn about the profile file this run: shown on the landing page.
+struct StoreNotice {
+    enum class Kind {
+        None,
+        Damaged,         // not readable as a profile: kept aside, a fresh profile started
+        NewerVersion,    // made by a newer version of the game: kept aside untouched
+        BadValues,       // some values could not be read: those keys start again
+        ForeignJournal,  // a leftover journal of another database: kept aside, not used
+        Unwritable,      // cannot be saved (full disk, read-only, I/O error)
+    };
+    Kind kind = Kind::None;
+    // Where the old file (or the foreign journal) is kept; empty when nothing was moved.
+    std::string keptAs;
+    // The game goes on from memory: progress of this run may not reach the file.
+    bool fromMemory = false;
+};
+
 // The persistent profile: string keys, each holding one 32-bit integer, float or string.
 // Reading a key that is absent, or stored with another type, gives the default of the
 // type asked for (0, 0.0f, "").
@@ -27,6 +44,8 @@ class KeyValueStore {
 
     // False once a write could not be made durable; the values stay readable from memory.
     virtual bool Healthy() const { return true; }
+    // What went wrong with the file, if anything, for the player to be told.
+    virtual StoreNotice Notice() const { return {}; }
 
     // Every key held, sorted; for tools such as the script runner's "print prefs". A store that
     // cannot list its keys gives none.

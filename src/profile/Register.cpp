@@ -3,6 +3,7 @@
 #include "profile/LandingPageTranslations.h"
 #include "profile/LandingPlayerInfo.h"
 #include "profile/SettingTranslations.h"
+#include "profile/StoreNoticeStrip.h"
 #include "profile/UserPrefsContoller.h"
 
 namespace pisti {
@@ -42,6 +43,7 @@ void RegisterProfileComponents(ComponentRegistry& registry) {
     registry.Register<LandingPageTranslations>("LandingPageTranslations");
     registry.Register<SettingTranslations>("SettingTranslations")
         .Field("namePlace", &SettingTranslations::namePlace);
+    registry.Register<StoreNoticeStrip>("StoreNoticeStrip");
     registry.Register<LandingPlayerInfo>("LandingPlayerInfo")
         .Op("GetPlayerInformation", &LandingPlayerInfo::GetPlayerInformation);
 }

@@ -29,4 +29,9 @@ std::string ExecutableFolder() {
     return folder;
 }
 
+bool ShowMessageBox(const std::string& title, const std::string& text) {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) ==
+           0;
+}
+
 }  // namespace pisti

@@ -30,4 +30,8 @@ class SdlSystem : public SystemService {
 // The folder of the running executable, ending in '/'; empty when the system cannot tell.
 std::string ExecutableFolder();
 
+// A message box of its own, for what must be said before (or without) the game's window.
+// False when none can be shown (no display).
+bool ShowMessageBox(const std::string& title, const std::string& text);
+
 }  // namespace pisti

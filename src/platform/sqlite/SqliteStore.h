@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/MemoryStore.h"
 
@@ -20,8 +22,10 @@ using StoreLog = std::function<void(const std::string&)>;
 // Never throws: when the file cannot be used the store keeps working from memory.
 class SqliteStore : public MemoryStore {
   public:
-    // Opens the profile at `path`, creating it and its folders if needed. A damaged file is
-    // kept beside it under a new name and a fresh profile is started.
+    // Opens the profile at `path`, creating it and its folders if needed. A file proven
+    // damaged is kept beside it under a new name and a fresh profile is started; a file that
+    // cannot be read or written right now is left alone and the game goes on from memory.
+    // The store's messages go to `log`, or to standard error when there is none.
     static std::unique_ptr<SqliteStore> Open(const std::string& path, StoreLog log = {});
 
     ~SqliteStore() override;
@@ -34,20 +38,31 @@ class SqliteStore : public MemoryStore {
     void DeleteAll() override;
     void Flush() override;
     bool Healthy() const override { return healthy_; }
+    StoreNotice Notice() const override { return notice_; }
 
     const std::string& Path() const { return path_; }
-    // Where a damaged profile was moved at open; empty when none was.
+    // Where a damaged profile (or a copy of one holding unreadable values) was kept at open;
+    // empty when none was.
     const std::string& DamagedCopy() const { return damagedCopy_; }
+    // Where a journal that did not belong to the profile was kept at open; empty when none.
+    const std::string& ForeignJournal() const { return foreignJournal_; }
+    // Keys whose stored value could not be read at open; they read as absent.
+    const std::vector<std::string>& UnreadableKeys() const { return unreadableKeys_; }
 
   private:
-    enum class OpenResult { Ok, Damaged, Unwritable };
+    enum class OpenResult { Ok, Damaged, NewerVersion, Unwritable, ForeignJournal };
 
     SqliteStore(std::string path, StoreLog log);
 
     OpenResult OpenDatabase(std::string& reason);
     OpenResult LoadRows(std::string& reason);
+    OpenResult CheckJournal(OpenResult loaded, std::string& reason);
+    bool MainFileAlone(std::optional<long long>& identity);
     bool CreateSchema();
+    bool AddIdentity();
     bool PrepareStatements();
+    static int AfterCommit(void* self, sqlite3* db, const char* name, int frames);
+    void KeepUnreadableValues();
     void LoadReadOnlyCopy();
     void CloseDatabase();
 
@@ -65,6 +80,13 @@ class SqliteStore : public MemoryStore {
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* deleteKey_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
+    sqlite3_stmt* countWrite_ = nullptr;
+    int lastCode_ = 0;
+    // Frames in the journal after the last commit; SQLite checkpoints from this many on.
+    static constexpr int kCheckpointFrames = 1000;
+    int journalFrames_ = 0;
+    // A journal that does not belong lies beside the file and could not be moved.
+    bool readMainFileOnly_ = false;
 
     // Writes not yet durable, retried with the next write or flush.
     std::unordered_set<std::string> pending_;
@@ -72,7 +94,39 @@ class SqliteStore : public MemoryStore {
     bool healthy_ = true;
     std::string lastError_;
     std::string damagedCopy_;
+    std::string foreignJournal_;
+    std::vector<std::string> unreadableKeys_;
+    StoreNotice notice_;
 };
+
+// Keeps other copies of the game off one profile for as long as it lives: an advisory lock
+// (flock) on "<profile>.lock" beside the profile file, released when the process ends in
+// any way. SQLite's own locks cover single transactions, not the copy each run keeps in
+// memory, so two runs would otherwise overwrite each other's progress.
+class ProfileLock {
+  public:
+    enum class State {
+        Held,    // this run owns the profile
+        InUse,   // another run holds it
+        NoLock,  // no lock file can be made (read-only folder, not a file): nothing to guard
+    };
+    explicit ProfileLock(const std::string& profilePath);
+    ~ProfileLock();
+    ProfileLock(const ProfileLock&) = delete;
+    ProfileLock& operator=(const ProfileLock&) = delete;
+
+    State GetState() const { return state_; }
+    const std::string& LockPath() const { return lockPath_; }
+
+  private:
+    State state_ = State::NoLock;
+    std::string lockPath_;
+    int fd_ = -1;
+};
+
+// The file a profile path stands for: a symbolic link is followed to its target, so the
+// journal, the lock and a damaged copy sit beside the real file.
+std::string ResolveProfilePath(const std::string& path);
 
 // Where the profile lives unless the command line says otherwise:
 // $XDG_DATA_HOME/pisti/profile.db, else ~/.local/share/pisti/profile.db.
