@@ -29,6 +29,7 @@ void ComputerLevelChoice::Show() {
     KeyValueStore& store = GetApp().Store();
     const bool expert = Prefs::GetComputerLevel(store) == "Expert";
     const bool turkish = Prefs::GetGameLanguage(store) == "TR";
+    SetLabel(title, HelpTexts::OpponentTitle(turkish));
     SetLabel(label, HelpTexts::OpponentName(turkish, expert));
     const char* picture = expert ? "Images/UI/RoundButtonGold" : "Images/UI/RoundButtonGreen";
     if (Object().picture && Object().picture->path != picture) Object().picture->path = picture;

@@ -8,6 +8,7 @@ namespace pisti {
 // the stored choice on its button; a tap stores the other one at once.
 class ComputerLevelChoice : public Component {
   public:
+    ObjRef title;  // the button's small heading
     ObjRef label;  // the button's text
 
     void OnLoadLate() override;

@@ -34,6 +34,19 @@ ScrollList::Style Body() {
     return s;
 }
 
+// The text font has no suit signs; the fallback font has.
+ScrollList::Style SuitBody() {
+    ScrollList::Style s = Body();
+    s.font = "Fonts/Fallback";
+    s.size = 0.215f;
+    s.gapAfter = 0.07f;
+    return s;
+}
+
+bool HasSuitSign(const std::string& line) {
+    return line.find("♣") != std::string::npos || line.find("♦") != std::string::npos;
+}
+
 ScrollList::Style Row() {
     ScrollList::Style s = Body();
     s.font = "Fonts/Bold";
@@ -123,7 +136,7 @@ void HelpPopups::FillRules() {
     for (const HelpTexts::Section& section : HelpTexts::Rules(turkish)) {
         list->AddLine(section.heading, Heading());
         for (const std::string& line : HelpTexts::Wrap(section.body, kRulesWidth))
-            list->AddLine(line, Body());
+            list->AddLine(line, HasSuitSign(line) ? SuitBody() : Body());
         list->AddSpace(0.22f);
     }
 }

@@ -34,7 +34,7 @@ const HelpTexts::StatisticsLabels kStatisticsTr = {
     "Henüz turnuva koşusu yok.",
     "Lig ",
     {"Başlanan", "1. tur", "Çeyrek", "Yarı", "Final", "Şamp."},
-    "SIFIRLA",
+    "İSTATİSTİKLERİ SIFIRLA",
     "İstatistikler sıfırlansın mı? Profilin başka hiçbir bilgisi değişmez.",
     "EVET",
     "HAYIR",
@@ -63,7 +63,7 @@ const HelpTexts::StatisticsLabels kStatisticsEng = {
     "No tournament runs yet.",
     "Division ",
     {"Started", "1st", "Quarter", "Semi", "Final", "Champ"},
-    "RESET",
+    "RESET STATISTICS",
     "Reset the statistics? Nothing else in the profile changes.",
     "YES",
     "NO",
@@ -176,12 +176,12 @@ const char* HelpTexts::Target(bool turkish) {
 }
 
 const char* HelpTexts::OpponentTitle(bool turkish) {
-    return turkish ? "Rakip" : "Opponent";
+    return turkish ? "RAKİP" : "OPPONENT";
 }
 
 const char* HelpTexts::OpponentName(bool turkish, bool expert) {
-    if (expert) return turkish ? "Uzman" : "Expert";
-    return turkish ? "Normal" : "Normal";
+    if (expert) return turkish ? "UZMAN" : "EXPERT";
+    return "NORMAL";
 }
 
 const char* HelpTexts::HowToPlayButton(bool turkish) {

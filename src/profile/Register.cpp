@@ -48,6 +48,7 @@ void RegisterProfileComponents(ComponentRegistry& registry) {
     registry.Register<LandingPlayerInfo>("LandingPlayerInfo")
         .Op("GetPlayerInformation", &LandingPlayerInfo::GetPlayerInformation);
     registry.Register<ComputerLevelChoice>("ComputerLevelChoice")
+        .Field("title", &ComputerLevelChoice::title)
         .Field("label", &ComputerLevelChoice::label)
         .Op("ChangeComputerLevel", &ComputerLevelChoice::ChangeComputerLevel);
     registry.Register<ScrollList>("ScrollList")

@@ -81,13 +81,14 @@ void ScrollList::Place() {
         if (!line || !line->text) continue;
         const float y = top + offset_ + line->localPosition.y;
         const float half = line->text->size / 2;
-        line->SetActive(y - half < top + 0.6f && y + half > bottom - 0.6f);
+        line->SetActive(y - half < top + 0.4f && y + half > bottom - 0.4f);
     }
     if (bar) {
         const float max = MaxOffset();
         bar->SetActive(max > 0);
         const float share = max > 0 ? offset_ / max : 0;
-        bar->localPosition.y = top - share * (top - bottom);
+        const float margin = 0.3f;  // half the marker, so it stays inside the window
+        bar->localPosition.y = top - margin - share * (top - bottom - 2 * margin);
     }
 }
 
