@@ -53,7 +53,6 @@ void ComputerPlayTurn::OnFrame() {
                 state.expertMemory.See(card->Name());
         }
     }
-    state.expertMemory.See(table.lastThrownCard);
     // The face-down three are shown once taken.
     if (!table.firstFourCondition)
         for (std::size_t i = 0; i < table.fourCardNames.size() && i < 3; ++i)
