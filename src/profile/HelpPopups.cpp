@@ -34,11 +34,11 @@ ScrollList::Style Body() {
     return s;
 }
 
-// The text font has no suit signs; the fallback font has.
+// The text font has no suit signs; DejaVu has.
 ScrollList::Style SuitBody() {
     ScrollList::Style s = Body();
-    s.font = "Fonts/Fallback";
-    s.size = 0.215f;
+    s.font = "Fonts/Symbols";
+    s.size = 0.225f;
     s.gapAfter = 0.07f;
     return s;
 }
