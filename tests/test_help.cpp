@@ -80,6 +80,7 @@ TEST_F(RulesPage, OpensFromTheGameInEitherLanguage) {
 TEST_F(RulesPage, ScrollsByKeysWheelAndDragWithinItsLength) {
     Open("ENG");
     const float max = list_->MaxOffset();
+    const float page = list_->top - list_->bottom - list_->step;  // a page keeps one step in view
     ASSERT_GT(max, 1.0f) << "the rules are taller than the screen";
     struct Step {
         const char* key;  // or a drag when empty
@@ -88,7 +89,7 @@ TEST_F(RulesPage, ScrollsByKeysWheelAndDragWithinItsLength) {
     };
     const Step steps[] = {
         {"Up", 0, 0},       {"Down", 0, 0.5f}, {"WheelDown", 0, 1.0f}, {"WheelUp", 0, 0.5f},
-        {"", 1.25f, 1.75f}, {"", -3.0f, 0},    {"PageDown", 0, 7.05f}, {"PageUp", 0, 0},
+        {"", 1.25f, 1.75f}, {"", -3.0f, 0},    {"PageDown", 0, page},  {"PageUp", 0, 0},
         {"", 1000.0f, max}, {"Down", 0, max},
     };
     for (const Step& s : steps) {
