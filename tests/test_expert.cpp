@@ -48,6 +48,18 @@ TEST(ExpertChoice, StagedTables) {
     }
 }
 
+TEST(ExpertChoice, AValueTheOtherHandLacksIsSafeToLeave) {
+    // Both values are as likely on their own; the other side just left a seven untaken.
+    ExpertView view = View({"H09", "C07"}, "D03", 3, 2);
+    EXPECT_EQ(view.hand[static_cast<std::size_t>(ChooseExpertCard(view))], "H09")
+        << "a tie goes to the first card";
+    view.opponentLacks[7] = true;
+    EXPECT_EQ(view.hand[static_cast<std::size_t>(ChooseExpertCard(view))], "C07");
+    view.opponentLacks = {};
+    view.opponentLacks[9] = true;
+    EXPECT_EQ(view.hand[static_cast<std::size_t>(ChooseExpertCard(view))], "H09");
+}
+
 TEST(ExpertChoice, EndOfTheDealIsSearchedExactly) {
     // The other hand holds D05 and nothing else is unseen: leading the five would hand over a
     // pisti; the nine first lets the five take the pile afterwards.

@@ -133,6 +133,7 @@ class Match {
         int lastThrower = leader;
         bool lastTook = false;
         for (int hand = 0; hand < 6; ++hand) {
+            lacks_ = {};  // new hands: nothing known of them
             for (int seat = 0; seat < 2; ++seat) {
                 hands_[seat].assign(lists[seat].begin() + hand * 4,
                                     lists[seat].begin() + hand * 4 + 4);
@@ -165,6 +166,7 @@ class Match {
         view.ownCaptured = captured_[seat];
         view.opponentCaptured = captured_[1 - seat];
         view.ownLastCapture = lastCapturer_ == seat;
+        view.opponentLacks = lacks_[seat];
         return view;
     }
 
@@ -192,6 +194,8 @@ class Match {
             pilePoints_ = 0;
             captured_[seat] += static_cast<int>(pile_.size()) + 1;
         } else {
+            // Leaving the pile shows the thrower had no card of its top's value.
+            if (!pile_.empty() && !IsJack(card)) lacks_[1 - seat][ValueOf(pile_.back())] = true;
             pile_.push_back(card);
             pilePoints_ += PointsOf(card);
             return false;
@@ -216,6 +220,7 @@ class Match {
     int deckLeft_ = 0;
     std::array<int, 2> captured_{};
     int lastCapturer_ = -1;
+    std::array<std::array<bool, 14>, 2> lacks_{};  // what each seat knows the other lacks
 };
 
 }  // namespace pisti::sim

@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
     Print("computer vs random (seats swapped)", Pair(classic, random, matches, seed));
     Print("computer vs computer (player's seat)", Pair(classic, classic, matches, seed, 0));
     Print("random vs computer (player's seat)", Pair(random, classic, matches, seed, 0));
+    Print("random vs expert (player's seat)", Pair(random, expert, matches, seed, 0));
     TimeDecisions(std::min(matches, 500), seed);
     return 0;
 }

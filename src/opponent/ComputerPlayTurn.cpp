@@ -30,6 +30,9 @@ void ComputerPlayTurn::OnLoadEarly() {
     OpponentState& state = Run(*this).opponent;
     state.expertMemory.Forget();
     state.expertDeckSeen = 0;
+    state.expertPlayerLacks = {};
+    state.expertPlayerHand = 0;
+    state.expertPileBefore = 0;
 }
 
 bool ComputerPlayTurn::ExpertPlays() const {
@@ -57,6 +60,25 @@ void ComputerPlayTurn::OnFrame() {
     if (!table.firstFourCondition)
         for (std::size_t i = 0; i < table.fourCardNames.size() && i < 3; ++i)
             state.expertMemory.See(table.fourCardNames[i]);
+    WatchPlayerThrows();
+}
+
+// A player who leaves a pile untaken has no card of its top's value: any player takes a
+// match when it can.
+void ComputerPlayTurn::WatchPlayerThrows() {
+    OpponentState& state = Run(*this).opponent;
+    const TableState& table = Run(*this).table;
+    const int hand = static_cast<int>(GetApp().FindWithTag("Player").size());
+    if (hand > state.expertPlayerHand) state.expertPlayerLacks = {};
+    if (hand < state.expertPlayerHand && table.gottenBy == "Player" && state.expertPileBefore > 0) {
+        const int top = CardIndex(state.expertTopBefore), thrown = CardIndex(table.lastThrownCard);
+        const auto value = [](int index) { return index % 13 + 1; };
+        if (top >= 0 && thrown >= 0 && value(thrown) != value(top) && value(thrown) != 10)
+            state.expertPlayerLacks[static_cast<std::size_t>(value(top))] = true;
+    }
+    state.expertPlayerHand = hand;
+    state.expertPileBefore = ChildCount(midContainer);
+    state.expertTopBefore = table.lastThrownCard;
 }
 
 void ComputerPlayTurn::PickExpertCard() {
@@ -74,6 +96,7 @@ void ComputerPlayTurn::PickExpertCard() {
     view.ownCaptured = table.hasGotbyCompNum;
     view.opponentCaptured = table.hasGotbyPlayerNum;
     view.ownLastCapture = table.lastGottenBy == "CardsGotByComp";
+    view.opponentLacks = Run(*this).opponent.expertPlayerLacks;
     const int choice = ChooseExpertCard(view);
     pickedCard = computerCards[static_cast<std::size_t>(std::max(choice, 0))];
 }

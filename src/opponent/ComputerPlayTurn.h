@@ -37,6 +37,7 @@ class ComputerPlayTurn : public Component {
 
   private:
     void PickExpertCard();
+    void WatchPlayerThrows();
     bool MiddleEmpty() const;
     bool CandidateIsJack() const;
 };

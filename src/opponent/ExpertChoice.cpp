@@ -224,12 +224,16 @@ double Evaluate(const ExpertView& view, const Unseen& unseen, std::size_t slot) 
     const int pointsAfter = view.pilePoints + PointsOf(card);
     if (view.opponentHand == 0 && view.deckLeft == 0)
         return (view.ownLastCapture ? 1 : -1) * (pointsAfter + hiddenPoints) - jackCost;
-    const double match = jack ? ChanceToHold(unseen.byValue[kJack], jackPool, otherHand)
-                              : ChanceToHold(unseen.byValue[value], pool, otherHand);
+    const auto holds = [&](int v) {
+        if (view.opponentHand > 0 && view.opponentLacks[static_cast<std::size_t>(v)]) return 0.0;
+        return v == kJack ? ChanceToHold(unseen.byValue[kJack], jackPool, otherHand)
+                          : ChanceToHold(unseen.byValue[v], pool, otherHand);
+    };
+    const double match = holds(value);
     if (pileAfter == 1) return -match * (jack ? 20 : 10) - jackCost;
 
     const double pileWorth = pointsAfter + hiddenPoints - majority(0, pileAfter);
-    const double otherJack = jack ? 0 : ChanceToHold(unseen.byValue[kJack], jackPool, otherHand);
+    const double otherJack = jack ? 0 : holds(kJack);
     const double take = match + (1 - match) * (pileWorth >= weights.jackUseMin ? otherJack : 0);
     // Once the other side takes the pile, we lead onto it with our safest kept card.
     double safest = 0;

@@ -22,6 +22,9 @@ struct ExpertView {
     int ownCaptured = 0;            // cards captured this deal (the majority count)
     int opponentCaptured = 0;
     bool ownLastCapture = false;  // the pile left at the end of the deal would come to us
+    // Values the other hand cannot hold: it left a pile of that value on top untaken since it
+    // last got cards (index 1..13 by value code).
+    std::array<bool, 14> opponentLacks{};
 };
 
 // The index of a card code among the 52 ("C01" 0 ... "S13" 51), or -1.

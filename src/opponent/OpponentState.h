@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <string>
+
 #include "opponent/ExpertChoice.h"
 
 namespace pisti {
@@ -15,6 +18,12 @@ struct OpponentState {
     // The expert computer's memory of the cards seen face up this deal.
     ExpertMemory expertMemory;
     int expertDeckSeen = 0;  // deck count at the last look, to notice a new deal
+    // Values the player showed it lacks (it left a pile of that value on top untaken) since its
+    // hand last grew, and what the table looked like at the last look.
+    std::array<bool, 14> expertPlayerLacks{};
+    int expertPlayerHand = 0;
+    int expertPileBefore = 0;
+    std::string expertTopBefore;
 };
 
 }  // namespace pisti
