@@ -74,7 +74,23 @@ TEST_F(RulesPage, OpensFromTheGameInEitherLanguage) {
         app_->RunFor(0.5);
         EXPECT_FALSE(app_->Find("RulesPopup")) << "Escape closes the page";
     }
-    EXPECT_EQ(app_->Find("RulesInGameText")->text->text, "HOW TO PLAY?");
+    EXPECT_EQ(app_->GetWorld().FindIncludingInactive("RulesInGameText")->text->text,
+              "HOW TO PLAY?");
+}
+
+TEST_F(RulesPage, EscapeOverTheSettingsClosesOnlyThePage) {
+    ASSERT_TRUE(
+        app_->CallOperation("GameButtonController.ShowSettings", "", nullptr, "GameControls"));
+    app_->RunFor(0.7);
+    ASSERT_TRUE(app_->Find("SettingPopup"));
+    Open("ENG");
+    Key("Escape");
+    app_->RunFor(0.7);
+    EXPECT_FALSE(app_->Find("RulesPopup"));
+    EXPECT_TRUE(app_->Find("SettingPopup")) << "the settings popup stays under the page";
+    Key("Escape");
+    app_->RunFor(0.7);
+    EXPECT_FALSE(app_->Find("SettingPopup"));
 }
 
 TEST_F(RulesPage, ScrollsByKeysWheelAndDragWithinItsLength) {

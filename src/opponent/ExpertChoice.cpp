@@ -9,7 +9,6 @@ namespace {
 
 constexpr int kJack = 10;
 constexpr int kCards = 52;
-constexpr int kHalfDeck = 26;
 
 int ValueOf(int index) {
     return index % 13 + 1;
@@ -180,7 +179,6 @@ double Evaluate(const ExpertView& view, const Unseen& unseen, std::size_t slot) 
     const int value = ValueOf(card);
     const bool jack = value == kJack;
     const int topValue = view.pileSize > 0 ? ValueOfCode(view.top) : 0;
-    const int lead = view.ownCaptured - view.opponentCaptured;
     const int remaining = kCards - view.ownCaptured - view.opponentCaptured;
     const int unseenNonJacks = unseen.total - unseen.byValue[kJack];
     const double hiddenPoints =
@@ -196,7 +194,6 @@ double Evaluate(const ExpertView& view, const Unseen& unseen, std::size_t slot) 
                                remaining - own - other) -
                MajorityBalance(view.ownCaptured, view.opponentCaptured, remaining);
     };
-    (void)lead;
 
     const int otherHand = view.opponentHand > 0 ? view.opponentHand : 4;
     const int pool = std::max(unseen.total, otherHand);

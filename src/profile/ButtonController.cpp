@@ -58,6 +58,7 @@ void ButtonController::OnFrame() {
 
 void ButtonController::OnKey(std::string_view key) {
     if (key != "Escape") return;
+    if (GetApp().Find("RulesPopup")) return;  // the how-to-play page on top closes by itself
     if (settingPopup && settingPopup->ActiveInTree())
         HideSettings();
     else if (dailyPopup && dailyPopup->ActiveInTree())
