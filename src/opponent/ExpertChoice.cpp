@@ -173,6 +173,8 @@ class EndgameSearch {
     bool lastOwn_ = false;
 };
 
+// The expected balance of throwing hand[slot]: what it takes now, less what the other side can
+// expect from the table it leaves, with the majority bonus and the worth of the jacks.
 double Evaluate(const ExpertView& view, const Unseen& unseen, std::size_t slot) {
     const Weights& weights = kWeights;
     const int card = CardIndex(view.hand[slot]);

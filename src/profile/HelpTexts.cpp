@@ -168,7 +168,7 @@ const HelpTexts::StatisticsLabels& HelpTexts::Statistics(bool turkish) {
 }
 
 const char* HelpTexts::ThrowHint(bool turkish) {
-    return turkish ? "Atmak için bir karta dokunun" : "Tap a card to throw it";
+    return turkish ? "Atmak için bir karta dokun" : "Tap a card to throw it";
 }
 
 const char* HelpTexts::Target(bool turkish) {
