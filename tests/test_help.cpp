@@ -78,6 +78,16 @@ TEST_F(RulesPage, OpensFromTheGameInEitherLanguage) {
               "HOW TO PLAY?");
 }
 
+TEST_F(RulesPage, ReopenedWhileClosingItStaysOpen) {
+    Open("ENG");
+    ASSERT_TRUE(app_->CallOperation("HelpPopups.HideRules", "", nullptr, "HelpControls"));
+    app_->RunFor(0.1);
+    ASSERT_TRUE(app_->CallOperation("HelpPopups.ShowRules", "", nullptr, "HelpControls"));
+    app_->RunFor(1.0);
+    ASSERT_TRUE(app_->Find("RulesPopup"));
+    EXPECT_NEAR(app_->Find("RulesPopup")->localScale.x, 1.0f, 1e-4);
+}
+
 TEST_F(RulesPage, EscapeOverTheSettingsClosesOnlyThePage) {
     ASSERT_TRUE(
         app_->CallOperation("GameButtonController.ShowSettings", "", nullptr, "GameControls"));

@@ -95,8 +95,10 @@ void HelpPopups::OnKey(std::string_view key) {
         HideRules();
 }
 
+// A page reopened while it closes stays open.
 void HelpPopups::Open(ObjRef cover, ObjRef popup) {
     if (!popup) return;
+    StopAllRoutines();
     if (cover) cover->SetActive(true);
     popup->SetActive(true);
     PlayPopupBounce(GetApp(), popup, 1.06f);
@@ -118,12 +120,15 @@ Routine HelpPopups::CloseIE(ObjRef cover, ObjRef popup) {
 }
 
 void HelpPopups::ShowRules() {
-    if (!rulesPopup || rulesPopup->ActiveSelf()) return;
+    if (!rulesPopup || rulesOpen_) return;
+    rulesOpen_ = true;
     Open(rulesCover, rulesPopup);
     FillRules();
 }
 
 void HelpPopups::HideRules() {
+    if (!rulesOpen_) return;
+    rulesOpen_ = false;
     Close(rulesCover, rulesPopup);
 }
 
@@ -142,12 +147,15 @@ void HelpPopups::FillRules() {
 }
 
 void HelpPopups::ShowStatistics() {
-    if (!statsPopup || statsPopup->ActiveSelf()) return;
+    if (!statsPopup || statsOpen_) return;
+    statsOpen_ = true;
     Open(statsCover, statsPopup);
     FillStatistics();
 }
 
 void HelpPopups::HideStatistics() {
+    if (!statsOpen_) return;
+    statsOpen_ = false;
     if (resetQuestion) resetQuestion->SetActive(false);
     Close(statsCover, statsPopup);
 }

@@ -37,6 +37,8 @@ class HelpPopups : public Component {
     void Close(ObjRef cover, ObjRef popup);
     Routine CloseIE(ObjRef cover, ObjRef popup);
     ScrollList* List(ObjRef body) const;
+
+    bool rulesOpen_ = false, statsOpen_ = false;
 };
 
 }  // namespace pisti
