@@ -1,8 +1,13 @@
 #include "opponent/ComputerPlayTurn.h"
 
+#include <algorithm>
+
+#include "game/RunState.h"
 #include "opponent/AlignmentManagement.h"
+#include "opponent/ExpertChoice.h"
 #include "opponent/PistiManager.h"
 #include "opponent/SoundManager.h"
+#include "profile/UserPrefsContoller.h"
 #include "table/Cards.h"
 #include "table/DeckManager.h"
 #include "table/EndTurnManager.h"
@@ -22,6 +27,78 @@ bool IsJack(ObjRef card) {
 
 void ComputerPlayTurn::OnLoadEarly() {
     playerCardHolder = GetApp().FindComponent<PlayerCardHolder>();
+    OpponentState& state = Run(*this).opponent;
+    state.expertMemory.Forget();
+    state.expertDeckSeen = 0;
+    state.expertPlayerLacks = {};
+    state.expertPlayerHand = 0;
+    state.expertPileBefore = 0;
+}
+
+bool ComputerPlayTurn::ExpertPlays() const {
+    KeyValueStore& store = GetApp().Store();
+    return UserPrefsContoller::GetComputerLevel(store) == "Expert" &&
+           UserPrefsContoller::GetGameType(store) == "Normal" && !Run(*this).profile.dailyMatch;
+}
+
+// Whatever showed face up on the table this deal, and the own hand; never the player's hand.
+void ComputerPlayTurn::OnFrame() {
+    if (!ExpertPlays()) return;
+    OpponentState& state = Run(*this).opponent;
+    const TableState& table = Run(*this).table;
+    const int deck = ChildCount(deckParent);
+    if (deck > state.expertDeckSeen) state.expertMemory.Forget();  // a new deal was made
+    state.expertDeckSeen = deck;
+    for (const char* tag : {"MiddleBoard", "First4", "Comp"}) {
+        for (ObjRef card : GetApp().FindWithTag(tag)) {
+            const auto* selectable = card->GetComponent<Selectable>();
+            if (std::string_view(tag) == "Comp" || (selectable && selectable->faceUp))
+                state.expertMemory.See(card->Name());
+        }
+    }
+    // The face-down three are shown once taken.
+    if (!table.firstFourCondition)
+        for (std::size_t i = 0; i < table.fourCardNames.size() && i < 3; ++i)
+            state.expertMemory.See(table.fourCardNames[i]);
+    WatchPlayerThrows();
+}
+
+// A player who leaves a pile untaken has no card of its top's value: any player takes a
+// match when it can.
+void ComputerPlayTurn::WatchPlayerThrows() {
+    OpponentState& state = Run(*this).opponent;
+    const TableState& table = Run(*this).table;
+    const int hand = static_cast<int>(GetApp().FindWithTag("Player").size());
+    if (hand > state.expertPlayerHand) state.expertPlayerLacks = {};
+    if (hand < state.expertPlayerHand && table.gottenBy == "Player" && state.expertPileBefore > 0) {
+        const int top = CardIndex(state.expertTopBefore), thrown = CardIndex(table.lastThrownCard);
+        const auto value = [](int index) { return index % 13 + 1; };
+        if (top >= 0 && thrown >= 0 && value(thrown) != value(top) && value(thrown) != 10)
+            state.expertPlayerLacks[static_cast<std::size_t>(value(top))] = true;
+    }
+    state.expertPlayerHand = hand;
+    state.expertPileBefore = ChildCount(midContainer);
+    state.expertTopBefore = table.lastThrownCard;
+}
+
+void ComputerPlayTurn::PickExpertCard() {
+    OnFrame();  // what changed since the last frame counts too
+    const TableState& table = Run(*this).table;
+    ExpertView view;
+    for (ObjRef card : computerCards) view.hand.push_back(card->Name());
+    view.top = table.lastThrownCard;
+    view.pileSize = ChildCount(midContainer);
+    view.pilePoints = table.pointsInTheMiddle;
+    view.hiddenCards = table.firstFourCondition ? 3 : 0;
+    view.seen = Run(*this).opponent.expertMemory.seen;
+    view.opponentHand = static_cast<int>(GetApp().FindWithTag("Player").size());
+    view.deckLeft = ChildCount(deckParent);
+    view.ownCaptured = table.hasGotbyCompNum;
+    view.opponentCaptured = table.hasGotbyPlayerNum;
+    view.ownLastCapture = table.lastGottenBy == "CardsGotByComp";
+    view.opponentLacks = Run(*this).opponent.expertPlayerLacks;
+    const int choice = ChooseExpertCard(view);
+    pickedCard = computerCards[static_cast<std::size_t>(std::max(choice, 0))];
 }
 
 void ComputerPlayTurn::FirstComputerTurn() {
@@ -77,6 +154,10 @@ void ComputerPlayTurn::PickCardsToPlay() {
     state.randomCard = random.Range(0, count);
     pickedCard = {};
     if (count == 0) return;
+    if (ExpertPlays()) {
+        PickExpertCard();
+        return;
+    }
 
     const std::string_view top = DeckManager::CardValue(table.lastThrownCard);
     if (!MiddleEmpty()) {

@@ -21,6 +21,7 @@ class ComputerPlayTurn : public Component {
     ObjRef pickedCard;                             // the card chosen this turn
 
     void OnLoadEarly() override;
+    void OnFrame() override;  // the expert's memory of the cards shown face up
 
     void FirstComputerTurn();
     Routine PlayComputerTurn();
@@ -30,7 +31,13 @@ class ComputerPlayTurn : public Component {
     void GottenActions();
     void AddingPointToMiddle();
 
+    // The expert plays friendly matches when the player chose it; tournaments and the daily
+    // challenge keep the usual computer.
+    bool ExpertPlays() const;
+
   private:
+    void PickExpertCard();
+    void WatchPlayerThrows();
     bool MiddleEmpty() const;
     bool CandidateIsJack() const;
 };

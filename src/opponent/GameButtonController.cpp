@@ -81,6 +81,7 @@ void GameButtonController::OnFrame() {
 void GameButtonController::OnKey(std::string_view key) {
     if (key != "Escape") return;
     App& app = GetApp();
+    if (app.Find("RulesPopup")) return;  // the how-to-play page on top closes by itself
     // Topmost first: the popups that open over the end of the match, then the settings pair.
     if (auto* daily = app.FindComponent<DailyRewardManager>();
         daily && Shown(daily->dailyRewardPopup)) {

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <array>
+#include <string>
+
+#include "opponent/ExpertChoice.h"
+
 namespace pisti {
 
 // Class-level fields of this subsystem's components that live for the whole run.
@@ -8,6 +13,17 @@ struct OpponentState {
     int randomCard = 0;
     int jackControl = 0;   // re-draws away from a jack on a pile without points
     int jackControlB = 0;  // re-draws away from a jack on an empty pile
+    // PistiManager: the player's pistis of this match worth 20 (a jack on a jack).
+    int playerJackPistis = 0;
+    // The expert computer's memory of the cards seen face up this deal.
+    ExpertMemory expertMemory;
+    int expertDeckSeen = 0;  // deck count at the last look, to notice a new deal
+    // Values the player showed it lacks (it left a pile of that value on top untaken) since its
+    // hand last grew, and what the table looked like at the last look.
+    std::array<bool, 14> expertPlayerLacks{};
+    int expertPlayerHand = 0;
+    int expertPileBefore = 0;
+    std::string expertTopBefore;
 };
 
 }  // namespace pisti

@@ -14,6 +14,7 @@ namespace pisti {
 
 void PistiManager::OnLoadEarly() {
     playerCardHolder = GetApp().FindComponent<PlayerCardHolder>();
+    Run(*this).opponent.playerJackPistis = 0;  // a new match starts with the screen
 }
 
 void PistiManager::PistiMade() {
@@ -162,6 +163,7 @@ Routine PistiManager::PistiAddToPlayerIE() {
     co_await Wait(0.2);
     TableState& table = Run(*this).table;
     ++table.pistiPlayerCount;
+    if (table.pistiWithJ) ++Run(*this).opponent.playerJackPistis;
     table.playerScore += PistiAward(table.pistiWithJ);
     table.pistiWithJ = false;
     ShowNumber(*this, Named(*this, "PlayerScore"), table.playerScore);

@@ -1,6 +1,7 @@
 #include "game/Game.h"
 #include "opponent/ComputerPlayTurn.h"
 #include "opponent/PistiManager.h"
+#include "opponent/TableHelp.h"
 #include "table/Cards.h"
 #include "table/EndTurnManager.h"
 #include "table/GottenCardsManager.h"
@@ -12,6 +13,11 @@
 namespace pisti {
 
 void RegisterPlayComponents(ComponentRegistry& registry) {
+    registry.Register<TableHelp>("TableHelp")
+        .Field("target", &TableHelp::target)
+        .Field("hint", &TableHelp::hint)
+        .Field("hintText", &TableHelp::hintText)
+        .Op("DismissHint", &TableHelp::DismissHint);
     registry.Register<Cards>("Cards")
         .Op("OnClick", &Cards::OnClick)
         .Op("PistiMadeP", &Cards::PistiMadeP)

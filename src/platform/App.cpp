@@ -247,6 +247,9 @@ void App::QueueKey(std::string key) {
 void App::QueueText(std::string utf8) {
     input_.push_back({InputEvent::Text, {}, std::move(utf8)});
 }
+void App::QueueDrag(Vec2 worldDelta) {
+    input_.push_back({InputEvent::Drag, worldDelta, {}});
+}
 
 void App::DeliverInput() {
     std::vector<InputEvent> events;
@@ -261,6 +264,9 @@ void App::DeliverInput() {
                 break;
             case InputEvent::Text:
                 DeliverText(e.value);
+                break;
+            case InputEvent::Drag:
+                DeliverDrag(e.point);
                 break;
         }
     }
@@ -381,6 +387,15 @@ void App::DeliverKey(const std::string& key) {
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = world_.AllComponents()[i];
         if (c && c->lateDone_ && c->Object().ActiveInTree()) c->OnKey(key);
+    }
+}
+
+void App::DeliverDrag(Vec2 delta) {
+    const auto& all = world_.AllComponents();
+    const std::size_t count = all.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = world_.AllComponents()[i];
+        if (c && c->lateDone_ && c->Object().ActiveInTree()) c->OnDrag(delta);
     }
 }
 

@@ -106,6 +106,8 @@ class App {
     void QueueTap(Vec2 worldPoint);
     void QueueKey(std::string key);
     void QueueText(std::string utf8);
+    // A drag step, given to every active component's OnDrag at the start of the next frame.
+    void QueueDrag(Vec2 worldDelta);
     // The object a tap at this point would reach: the topmost active tap taker.
     ObjRef HitTest(Vec2 worldPoint);
     // Size of the object's tap area in world units (before rotation), or nothing.
@@ -133,6 +135,7 @@ class App {
     void DeliverTap(Vec2 point);
     void DeliverKey(const std::string& key);
     void DeliverText(const std::string& text);
+    void DeliverDrag(Vec2 delta);
     void RunPendingLatePhases();
     void UpdateComponents();
     void RunRoutines();
@@ -150,7 +153,7 @@ class App {
         Component* component;
     };
     struct InputEvent {
-        enum Kind { Tap, Key, Text } kind;
+        enum Kind { Tap, Key, Text, Drag } kind;
         Vec2 point;
         std::string value;
     };

@@ -29,6 +29,8 @@ class Component {
     virtual bool OnTap() { return false; }
     // A key press: names like "1", "Escape", "Return", "Backspace", "A".
     virtual void OnKey(std::string_view /*key*/) {}
+    // A finger or the held mouse button moved by this much (world units, y up).
+    virtual void OnDrag(Vec2 /*worldDelta*/) {}
 
     GameObject& Object() const { return *object_; }
     ObjRef Self() const { return object_->Ref(); }

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "game/PopupBounce.h"
+#include "game/RunState.h"
 #include "profile/SettingsChoices.h"
 #include "profile/UserPrefsContoller.h"
 #include "table/TableLookup.h"
@@ -57,6 +58,7 @@ void ButtonController::OnFrame() {
 
 void ButtonController::OnKey(std::string_view key) {
     if (key != "Escape") return;
+    if (GetApp().Find("RulesPopup")) return;  // the how-to-play page on top closes by itself
     if (settingPopup && settingPopup->ActiveInTree())
         HideSettings();
     else if (dailyPopup && dailyPopup->ActiveInTree())
@@ -88,11 +90,13 @@ void ButtonController::RefreshSettingsDisplay() {
 }
 
 void ButtonController::PlayNormalGame() {
+    Run(*this).profile.dailyMatch = false;
     Prefs::SetGameType(Store(), "Normal");
     GetApp().LoadScreen("MatchMakingPage");
 }
 
 void ButtonController::GoTournamentGame() {
+    Run(*this).profile.dailyMatch = false;
     Prefs::SetGameType(Store(), "Tournament");
     GetApp().LoadScreen("TournamentPage");
 }
@@ -258,6 +262,7 @@ void ButtonController::RightArrow() {
 }
 
 void ButtonController::PlayPastDates() {
+    Run(*this).profile.dailyMatch = true;
     if (GetApp().CallIfPresent("DailyChallengeManager", "PlayPastDates")) return;
     KeyValueStore& store = Store();
     Prefs::SetGameType(store, "Normal");

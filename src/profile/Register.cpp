@@ -1,7 +1,10 @@
 #include "game/Game.h"
 #include "profile/ButtonController.h"
+#include "profile/ComputerLevelChoice.h"
+#include "profile/HelpPopups.h"
 #include "profile/LandingPageTranslations.h"
 #include "profile/LandingPlayerInfo.h"
+#include "profile/ScrollList.h"
 #include "profile/SettingTranslations.h"
 #include "profile/StoreNoticeStrip.h"
 #include "profile/UserPrefsContoller.h"
@@ -46,6 +49,37 @@ void RegisterProfileComponents(ComponentRegistry& registry) {
     registry.Register<StoreNoticeStrip>("StoreNoticeStrip");
     registry.Register<LandingPlayerInfo>("LandingPlayerInfo")
         .Op("GetPlayerInformation", &LandingPlayerInfo::GetPlayerInformation);
+    registry.Register<ComputerLevelChoice>("ComputerLevelChoice")
+        .Field("title", &ComputerLevelChoice::title)
+        .Field("label", &ComputerLevelChoice::label)
+        .Op("ChangeComputerLevel", &ComputerLevelChoice::ChangeComputerLevel);
+    registry.Register<ScrollList>("ScrollList")
+        .Field("top", &ScrollList::top)
+        .Field("bottom", &ScrollList::bottom)
+        .Field("step", &ScrollList::step)
+        .Field("bar", &ScrollList::bar);
+    registry.Register<HelpPopups>("HelpPopups")
+        .Field("rulesCover", &HelpPopups::rulesCover)
+        .Field("rulesPopup", &HelpPopups::rulesPopup)
+        .Field("rulesBody", &HelpPopups::rulesBody)
+        .Field("rulesTitle", &HelpPopups::rulesTitle)
+        .Field("statsCover", &HelpPopups::statsCover)
+        .Field("statsPopup", &HelpPopups::statsPopup)
+        .Field("statsBody", &HelpPopups::statsBody)
+        .Field("statsTitle", &HelpPopups::statsTitle)
+        .Field("statsResetText", &HelpPopups::statsResetText)
+        .Field("resetQuestion", &HelpPopups::resetQuestion)
+        .Field("resetQuestionText", &HelpPopups::resetQuestionText)
+        .Field("resetYesText", &HelpPopups::resetYesText)
+        .Field("resetNoText", &HelpPopups::resetNoText)
+        .Field("rulesButtonText", &HelpPopups::rulesButtonText)
+        .Op("ShowRules", &HelpPopups::ShowRules)
+        .Op("HideRules", &HelpPopups::HideRules)
+        .Op("ShowStatistics", &HelpPopups::ShowStatistics)
+        .Op("HideStatistics", &HelpPopups::HideStatistics)
+        .Op("AskResetStatistics", &HelpPopups::AskResetStatistics)
+        .Op("ResetStatistics", &HelpPopups::ResetStatistics)
+        .Op("KeepStatistics", &HelpPopups::KeepStatistics);
 }
 
 }  // namespace pisti

@@ -282,4 +282,13 @@ void UserPrefsContoller::PlayerName() {
     if (placeholder && placeholder->text) placeholder->text->text = GetPlayerName(Store());
 }
 
+void UserPrefsContoller::SetComputerLevel(KeyValueStore& store, const std::string& level) {
+    store.SetString(kComputerLevel, level);
+    store.Flush();
+}
+
+std::string UserPrefsContoller::GetComputerLevel(KeyValueStore& store) {
+    return store.GetString(kComputerLevel);
+}
+
 }  // namespace pisti

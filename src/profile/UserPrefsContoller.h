@@ -41,6 +41,8 @@ class UserPrefsContoller : public Component {
     static constexpr const char* kChallengeDay = "Challenge Day";
     static constexpr const char* kWonDates = "WON_DATES";
     static constexpr const char* kRegDates = "REG_DATES";
+    // The friendly matches' computer: "Expert", or absent/anything else for the usual one.
+    static constexpr const char* kComputerLevel = "Computer Level";
     static constexpr const char* kSevenDays[7] = {"DAY_ONE",  "DAY_TWO", "DAY_THREE", "DAY_FOUR",
                                                   "DAY_FIVE", "DAY_SIX", "DAY_SEVEN"};
 
@@ -94,6 +96,9 @@ class UserPrefsContoller : public Component {
     static void SetDivisonStage(KeyValueStore& store, const std::string& divisonName,
                                 int currentStage);
     static int GetDivisonStage(KeyValueStore& store, const std::string& divisonName);
+
+    static void SetComputerLevel(KeyValueStore& store, const std::string& level);
+    static std::string GetComputerLevel(KeyValueStore& store);
 
     static void SetDayofChallenge(KeyValueStore& store, const std::string& currentDay);
     static std::string GetDayofChallenge(KeyValueStore& store);

@@ -1,9 +1,13 @@
 #include "tournament/GameEndManager.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "daily/DailyRewardManager.h"
 #include "game/PopupBounce.h"
 #include "game/RunState.h"
 #include "opponent/SoundManager.h"
+#include "profile/MatchStatistics.h"
 #include "profile/UserPrefsContoller.h"
 #include "tournament/CoinsManager.h"
 #include "tournament/PayoutManager.h"
@@ -119,7 +123,9 @@ void GameEndManager::YouWinPopup() {
     }
     store.Flush();
 
+    const std::string wonDates = store.GetString(Prefs::kWonDates);
     DailyChallengeAction();
+    RecordStatistics(true, wonDates);
 }
 
 void GameEndManager::YouLostPopup() {
@@ -185,7 +191,34 @@ void GameEndManager::YouLostPopup() {
     }
     store.Flush();
 
+    const std::string wonDates = store.GetString(Prefs::kWonDates);
     DailyChallengeAction();
+    RecordStatistics(false, wonDates);
+}
+
+// Counted with the result, before the popup's first frame is drawn.
+void GameEndManager::RecordStatistics(bool won, const std::string& wonDatesBefore) {
+    KeyValueStore& store = Store();
+    const TableState& table = Run(*this).table;
+    MatchStatistics::Match match;
+    match.won = won;
+    match.playerScore = table.playerScore;
+    match.compScore = table.compScore;
+    match.jackPistis = std::min(Run(*this).opponent.playerJackPistis, table.pistiPlayerCount);
+    match.pistis = table.pistiPlayerCount - match.jackPistis;
+    if (Prefs::GetGameType(store) == "Tournament") {
+        match.kind = MatchStatistics::Kind::Tournament;
+        const std::string division = Prefs::GetTournamentDivison(store);
+        if (division.size() > 3 && division.compare(0, 3, "Div") == 0)
+            match.division = std::atoi(division.c_str() + 3);
+        match.stage = Run(*this).tournament.realStage;
+        match.trophy = won && match.stage == 3 &&
+                       !CoinsManager::TrophyFor(Prefs::CurrentStageKey(store)).empty();
+    } else if (Run(*this).profile.dailyMatch) {
+        match.kind = MatchStatistics::Kind::Daily;
+    }
+    match.dateWon = store.GetString(Prefs::kWonDates) != wonDatesBefore;
+    MatchStatistics::Record(store, match);
 }
 
 // The popup opens first; its first counting step waits a frame, so it sees the new amount.

@@ -48,6 +48,7 @@ class GameEndManager : public Component {
     void OpenPayout(CoinsManager::Payout outcome);
     bool Turkish() const;
     bool StartSettling();
+    void RecordStatistics(bool won, const std::string& wonDatesBefore);
 
     bool settled_ = false;  // a match is settled once, whichever popup opened
 };

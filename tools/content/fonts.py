@@ -20,6 +20,7 @@ FILES = {
     "BebasNeue-Regular.otf": "fonts-bebas-neue",
     "BebasNeue-Bold.otf": "fonts-bebas-neue",
     "DejaVuSans-Bold.ttf": "fonts-dejavu-core",
+    "DejaVuSans.ttf": "fonts-dejavu-core",
 }
 
 # Resource name: descriptor. Colours are what the label shows unless the code sets its own.
@@ -29,6 +30,8 @@ DESCRIPTORS = {
     "Title": {"file": "BebasNeue-Bold.otf", "size": 72, "color": [255, 255, 255, 255]},
     "Condensed": {"file": "RobotoCondensed-Bold.ttf", "size": 36, "color": [255, 255, 255, 255]},
     "Fallback": {"file": "DejaVuSans-Bold.ttf", "size": 36, "color": [255, 255, 255, 255]},
+    # Running text that needs signs Roboto lacks (the suit signs of the rules).
+    "Symbols": {"file": "DejaVuSans.ttf", "size": 36, "color": [255, 255, 255, 255]},
     # Calendar cells: the selected date, dates still to come, and dates that can be played.
     # The selected date sits on the green cell, so its face is white.
     "AntonGreen": {"file": "BebasNeue-Bold.otf", "size": 60, "color": [255, 255, 255, 255]},

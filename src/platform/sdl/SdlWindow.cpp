@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlWindow.h"
 
+#include <cstdlib>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -26,6 +28,14 @@ std::string KeyName(int key) {
             return "Return";
         case SDLK_BACKSPACE:
             return "Backspace";
+        case SDLK_UP:
+            return "Up";
+        case SDLK_DOWN:
+            return "Down";
+        case SDLK_PAGEUP:
+            return "PageUp";
+        case SDLK_PAGEDOWN:
+            return "PageDown";
         default:
             return {};
     }
@@ -232,6 +242,28 @@ void SdlWindow::Handle(const SDL_Event& e) {
             OutputSize(ow, oh);
             app_.QueueTap(WindowToWorld(
                 ww, wh, ow, oh, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            // Each notch is a key, so lists scroll like they do with the arrow keys.
+            int notches = e.wheel.y;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+            for (int i = 0; i < std::abs(notches) && i < 10; ++i)
+                app_.QueueKey(notches > 0 ? "WheelUp" : "WheelDown");
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            if (!(e.motion.state & SDL_BUTTON_LMASK) || (e.motion.xrel == 0 && e.motion.yrel == 0))
+                break;
+            int ww = 0, wh = 0, ow = 0, oh = 0;
+            SDL_GetWindowSize(window_, &ww, &wh);
+            OutputSize(ow, oh);
+            const Vec2 to = WindowToWorld(
+                ww, wh, ow, oh, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+            const Vec2 from = WindowToWorld(ww, wh, ow, oh,
+                                            {static_cast<float>(e.motion.x - e.motion.xrel),
+                                             static_cast<float>(e.motion.y - e.motion.yrel)});
+            app_.QueueDrag({to.x - from.x, to.y - from.y});
             break;
         }
         case SDL_TEXTINPUT:

@@ -80,6 +80,18 @@ def info(c="#fff"):
             f'<rect x="41" y="42" width="18" height="46" rx="6" fill="{c}"/>')
 
 
+def bars(c="#fff"):
+    return (f'<rect x="14" y="54" width="18" height="34" rx="4" fill="{c}"/>'
+            f'<rect x="41" y="30" width="18" height="58" rx="4" fill="{c}"/>'
+            f'<rect x="68" y="12" width="18" height="76" rx="4" fill="{c}"/>')
+
+
+def question(c="#fff"):
+    return (f'<path d="M32,34 A18,18 0 1 1 58,50 Q50,55 50,64 L50,68" fill="none" stroke="{c}" '
+            f'stroke-width="13" stroke-linecap="round" stroke-linejoin="round"/>'
+            f'<circle cx="50" cy="86" r="8" fill="{c}"/>')
+
+
 def cards_fan(fill="#fff", edge="#333"):
     out = ""
     for a in (-18, 0, 18):

@@ -594,7 +594,8 @@ def pictures():
                                ("Close", "Red", icons.close()), ("Restart", "Green", icons.restart()),
                                ("Quit", "Red", icons.power()), ("Back", "Blue", icons.back()),
                                ("Calendar", "Gold", icons.calendar()), ("Gift", "Gold", icons.gift()),
-                               ("Play", "Green", icons.play()), ("Info", "Blue", icons.info())):
+                               ("Play", "Green", icons.play()), ("Info", "Blue", icons.info()),
+                               ("Stats", "Green", icons.bars()), ("Rules", "Blue", icons.question())):
         out[f"{u}Button{name}"] = round_button(colour, icon)
     out[u + "Panel"] = panel(1000, 1100)
     out[u + "PanelSmall"] = panel(1000, 700)

@@ -1,0 +1,292 @@
+#include "opponent/ExpertChoice.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pisti {
+
+namespace {
+
+constexpr int kJack = 10;
+constexpr int kCards = 52;
+
+int ValueOf(int index) {
+    return index % 13 + 1;
+}
+
+int PointsOf(int index) {
+    const int value = ValueOf(index);
+    if (value == kJack || value == 13) return 1;
+    if (index == 0) return 2;       // C01, the two of clubs
+    if (index == 13 + 8) return 3;  // D09, the ten of diamonds
+    return 0;
+}
+
+int ValueOfCode(std::string_view code) {
+    const int index = CardIndex(code);
+    return index < 0 ? 0 : ValueOf(index);
+}
+
+// What the unseen cards are: where the other hand's cards must come from.
+struct Unseen {
+    std::array<int, 14> byValue{};
+    int total = 0;
+    int nonJackPoints = 0;  // points among the unseen cards that are no jacks
+    std::vector<int> cards;
+};
+
+Unseen CountUnseen(const ExpertView& view) {
+    Unseen unseen;
+    std::array<bool, kCards> known = view.seen;
+    for (const std::string& code : view.hand)
+        if (const int index = CardIndex(code); index >= 0) known[index] = true;
+    for (int index = 0; index < kCards; ++index) {
+        if (known[index]) continue;
+        ++unseen.byValue[ValueOf(index)];
+        ++unseen.total;
+        unseen.cards.push_back(index);
+        if (ValueOf(index) != kJack) unseen.nonJackPoints += PointsOf(index);
+    }
+    return unseen;
+}
+
+// The chance that `hand` cards drawn from `pool` unseen cards include one of `wanted`.
+double ChanceToHold(int wanted, int pool, int hand) {
+    if (wanted <= 0 || hand <= 0 || pool <= 0) return 0;
+    if (pool - wanted < hand) return 1;
+    double none = 1;
+    for (int i = 0; i < hand; ++i) none *= double(pool - wanted - i) / double(pool - i);
+    return 1 - none;
+}
+
+// Tuned on seeded matches against the usual computer (bench/harness).
+struct Weights {
+    double keepJack = 1.5;    // what a jack kept for later is worth while throws remain
+    double followUp = 0.8;    // share of a grown pile that a kept jack can expect to take
+    double jackUseMin = 1.5;  // a pile worth less is not worth the other side's jack
+    double spread = 1.6;      // how widely the remaining captures split, per root of a card
+    double leadPisti = 0.3;   // share of the pisti chances the other side's forced lead gives
+    double leadRisk = 0.3;    // share of the pisti risk of our own forced lead
+};
+constexpr Weights kWeights;
+
+// The majority bonus as a balance: +3 when this side ends with more cards, -3 with fewer, by
+// a normal guess of how the remaining cards split.
+double MajorityBalance(int own, int other, int remaining) {
+    if (2 * own > kCards) return 3;
+    if (2 * other > kCards) return -3;
+    const int lead = own - other;
+    if (remaining <= 0) return lead > 0 ? 3 : (lead < 0 ? -3 : 0);
+    const double spread = kWeights.spread * std::sqrt(double(remaining));
+    return 3 * std::erf(double(lead) / (spread * std::sqrt(2.0)));
+}
+
+// The exact end of a deal once the other hand is known: both sides play their best.
+class EndgameSearch {
+  public:
+    EndgameSearch(const ExpertView& view, std::vector<int> own, std::vector<int> other)
+        : own_(std::move(own)), other_(std::move(other)) {
+        topValue_ = view.pileSize > 0 ? ValueOfCode(view.top) : 0;
+        pileSize_ = view.pileSize;
+        pilePoints_ = view.pilePoints;
+        ownCaptured_ = view.ownCaptured;
+        otherCaptured_ = view.opponentCaptured;
+        lastOwn_ = view.ownLastCapture;
+    }
+
+    // The best own throw, as an index into the own hand.
+    int Best() {
+        int best = 0;
+        double bestBalance = -1e9;
+        for (std::size_t i = 0; i < own_.size(); ++i) {
+            const double balance = Throw(true, i);
+            if (balance > bestBalance) {
+                bestBalance = balance;
+                best = static_cast<int>(i);
+            }
+        }
+        return best;
+    }
+
+  private:
+    // Balance (own points less the other side's) of the rest of the deal after this throw.
+    double Throw(bool ownSide, std::size_t slot) {
+        std::vector<int>& hand = ownSide ? own_ : other_;
+        const int card = hand[slot];
+        hand.erase(hand.begin() + static_cast<std::ptrdiff_t>(slot));
+        const int saveTop = topValue_, saveSize = pileSize_, savePoints = pilePoints_;
+        const int saveOwn = ownCaptured_, saveOther = otherCaptured_;
+        const bool saveLast = lastOwn_;
+
+        double gained = 0;
+        const int value = ValueOf(card);
+        if (pileSize_ > 0 && (value == topValue_ || value == kJack)) {
+            const bool pisti = pileSize_ == 1 && value == topValue_;
+            gained = pisti ? (value == kJack ? 20 : 10) : pilePoints_ + PointsOf(card);
+            (ownSide ? ownCaptured_ : otherCaptured_) += pisti ? 2 : pileSize_ + 1;
+            pileSize_ = 0;
+            pilePoints_ = 0;
+            topValue_ = 0;
+            lastOwn_ = ownSide;
+        } else {
+            ++pileSize_;
+            pilePoints_ += PointsOf(card);
+            topValue_ = value;
+        }
+        const double rest = Next(!ownSide);
+        const double balance = (ownSide ? gained : -gained) + rest;
+
+        topValue_ = saveTop;
+        pileSize_ = saveSize;
+        pilePoints_ = savePoints;
+        ownCaptured_ = saveOwn;
+        otherCaptured_ = saveOther;
+        lastOwn_ = saveLast;
+        hand.insert(hand.begin() + static_cast<std::ptrdiff_t>(slot), card);
+        return balance;
+    }
+
+    double Next(bool ownSide) {
+        std::vector<int>& hand = ownSide ? own_ : other_;
+        if (hand.empty()) {
+            if (!(ownSide ? other_ : own_).empty()) return Next(!ownSide);
+            return Settle();
+        }
+        double best = ownSide ? -1e9 : 1e9;
+        for (std::size_t i = 0; i < hand.size(); ++i) {
+            const double balance = Throw(ownSide, i);
+            best = ownSide ? std::max(best, balance) : std::min(best, balance);
+        }
+        return best;
+    }
+
+    // The last pile goes to the last capturer; the majority counts the captures before it.
+    double Settle() const {
+        double balance = lastOwn_ ? pilePoints_ : -pilePoints_;
+        if (ownCaptured_ != otherCaptured_) balance += ownCaptured_ > otherCaptured_ ? 3 : -3;
+        return balance;
+    }
+
+    std::vector<int> own_, other_;
+    int topValue_ = 0, pileSize_ = 0, pilePoints_ = 0;
+    int ownCaptured_ = 0, otherCaptured_ = 0;
+    bool lastOwn_ = false;
+};
+
+// The expected balance of throwing hand[slot]: what it takes now, less what the other side can
+// expect from the table it leaves, with the majority bonus and the worth of the jacks.
+double Evaluate(const ExpertView& view, const Unseen& unseen, std::size_t slot) {
+    const Weights& weights = kWeights;
+    const int card = CardIndex(view.hand[slot]);
+    const int value = ValueOf(card);
+    const bool jack = value == kJack;
+    const int topValue = view.pileSize > 0 ? ValueOfCode(view.top) : 0;
+    const int remaining = kCards - view.ownCaptured - view.opponentCaptured;
+    const int unseenNonJacks = unseen.total - unseen.byValue[kJack];
+    const double hiddenPoints =
+        unseenNonJacks > 0 ? view.hiddenCards * double(unseen.nonJackPoints) / unseenNonJacks : 0;
+    const int handAfter = static_cast<int>(view.hand.size()) - 1;
+    const int throwsAfter = handAfter + view.deckLeft / 2;
+    bool jackKept = false;
+    for (std::size_t i = 0; i < view.hand.size(); ++i)
+        if (i != slot && ValueOfCode(view.hand[i]) == kJack) jackKept = true;
+    const double jackCost = jack && throwsAfter > 0 ? weights.keepJack : 0;
+    const auto majority = [&](int own, int other) {
+        return MajorityBalance(view.ownCaptured + own, view.opponentCaptured + other,
+                               remaining - own - other) -
+               MajorityBalance(view.ownCaptured, view.opponentCaptured, remaining);
+    };
+
+    const int otherHand = view.opponentHand > 0 ? view.opponentHand : 4;
+    const int pool = std::max(unseen.total, otherHand);
+    const int jackPool = std::max(pool - view.hiddenCards, otherHand);
+    // The values kept in hand after this throw, once each.
+    std::array<bool, 14> kept{};
+    for (std::size_t i = 0; i < view.hand.size(); ++i)
+        if (i != slot) kept[ValueOfCode(view.hand[i])] = true;
+
+    if (view.pileSize > 0 && (value == topValue || jack)) {
+        // The other side must lead onto the emptied pile: a card of a kept value is our pisti.
+        double leadChance = 0;
+        if (handAfter > 0 && view.opponentHand > 0 && unseenNonJacks > 0)
+            for (int v = 1; v <= 13; ++v)
+                if (kept[v] && v != kJack) leadChance += double(unseen.byValue[v]) / unseenNonJacks;
+        const double lead = weights.leadPisti * 10 * std::min(1.0, leadChance);
+        if (view.pileSize == 1 && value == topValue)
+            return (jack ? 20 : 10) + majority(2, 0) + lead;
+        return view.pilePoints + PointsOf(card) + hiddenPoints + majority(view.pileSize + 1, 0) -
+               jackCost + lead;
+    }
+
+    // Nothing taken: what the other side can expect from the pile this card leaves.
+    const int pileAfter = view.pileSize + 1;
+    const int pointsAfter = view.pilePoints + PointsOf(card);
+    if (view.opponentHand == 0 && view.deckLeft == 0)
+        return (view.ownLastCapture ? 1 : -1) * (pointsAfter + hiddenPoints) - jackCost;
+    const auto holds = [&](int v) {
+        if (view.opponentHand > 0 && view.opponentLacks[static_cast<std::size_t>(v)]) return 0.0;
+        return v == kJack ? ChanceToHold(unseen.byValue[kJack], jackPool, otherHand)
+                          : ChanceToHold(unseen.byValue[v], pool, otherHand);
+    };
+    const double match = holds(value);
+    if (pileAfter == 1) return -match * (jack ? 20 : 10) - jackCost;
+
+    const double pileWorth = pointsAfter + hiddenPoints - majority(0, pileAfter);
+    const double otherJack = jack ? 0 : holds(kJack);
+    const double take = match + (1 - match) * (pileWorth >= weights.jackUseMin ? otherJack : 0);
+    // Once the other side takes the pile, we lead onto it with our safest kept card.
+    double safest = 0;
+    if (handAfter > 0) {
+        safest = 1;
+        for (int v = 1; v <= 13; ++v)
+            if (kept[v])
+                safest = std::min(safest, v == kJack
+                                              ? ChanceToHold(unseen.byValue[v], jackPool, otherHand)
+                                              : ChanceToHold(unseen.byValue[v], pool, otherHand));
+    }
+    double balance = -take * (pileWorth + weights.leadRisk * 10 * safest) - jackCost;
+    if (jackKept && handAfter > 0)
+        balance += (1 - take) * weights.followUp *
+                   (pointsAfter + hiddenPoints + majority(pileAfter + 2, 0));
+    return balance;
+}
+
+}  // namespace
+
+int CardIndex(std::string_view code) {
+    if (code.size() != 3) return -1;
+    const std::string_view suits = "CDHS";
+    const auto suit = suits.find(code[0]);
+    if (suit == std::string_view::npos) return -1;
+    if (code[1] < '0' || code[1] > '9' || code[2] < '0' || code[2] > '9') return -1;
+    const int value = (code[1] - '0') * 10 + (code[2] - '0');
+    if (value < 1 || value > 13) return -1;
+    return static_cast<int>(suit) * 13 + value - 1;
+}
+
+int ChooseExpertCard(const ExpertView& view) {
+    if (view.hand.empty()) return -1;
+    for (const std::string& code : view.hand)
+        if (CardIndex(code) < 0) return 0;  // not a card code: nothing to reason about
+
+    const Unseen unseen = CountUnseen(view);
+    if (view.deckLeft == 0 && view.hiddenCards == 0 && unseen.total == view.opponentHand &&
+        view.hand.size() + unseen.cards.size() <= 8) {
+        std::vector<int> own;
+        for (const std::string& code : view.hand) own.push_back(CardIndex(code));
+        return EndgameSearch(view, std::move(own), unseen.cards).Best();
+    }
+
+    int best = 0;
+    double bestBalance = -1e9;
+    for (std::size_t i = 0; i < view.hand.size(); ++i) {
+        const double balance = Evaluate(view, unseen, i);
+        if (balance > bestBalance + 1e-9) {
+            bestBalance = balance;
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
+}
+
+}  // namespace pisti

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pisti {
+
+// What the expert computer knows when it throws: its own hand, the open table and the cards
+// it has seen this deal. Nothing hidden (the other hand, the deck order, the face-down middle
+// cards) is in here.
+struct ExpertView {
+    std::vector<std::string> hand;  // card codes, in the order the choice indexes them
+    std::string top = "F00";        // the top card of the middle pile, "F00" when empty
+    int pileSize = 0;               // cards on the middle pile, the face-down ones included
+    int pilePoints = 0;             // points known to lie in the middle
+    int hiddenCards = 0;            // face-down cards still in the pile (their points unknown)
+    std::array<bool, 52> seen{};    // by CardIndex: cards seen this deal, own hand included
+    int opponentHand = 0;           // cards in the other hand
+    int deckLeft = 0;               // cards not yet dealt, both sides' together
+    int ownCaptured = 0;            // cards captured this deal (the majority count)
+    int opponentCaptured = 0;
+    bool ownLastCapture = false;  // the pile left at the end of the deal would come to us
+    // Values the other hand cannot hold: it left a pile of that value on top untaken since it
+    // last got cards (index 1..13 by value code).
+    std::array<bool, 14> opponentLacks{};
+};
+
+// The index of a card code among the 52 ("C01" 0 ... "S13" 51), or -1.
+int CardIndex(std::string_view code);
+
+// The expert's throw: the index into `view.hand` with the best expected balance of this
+// exchange (its capture now, less what the other side can expect from the pile it leaves,
+// with the majority bonus and the worth of keeping a jack); once every unseen card must be in
+// the other hand, an exact search to the end of the deal. -1 for an empty hand.
+int ChooseExpertCard(const ExpertView& view);
+
+// Keeps an ExpertView's memory over a deal: every card that showed face up once is seen.
+struct ExpertMemory {
+    std::array<bool, 52> seen{};
+    void Forget() { seen = {}; }
+    void See(std::string_view code) {
+        if (const int index = CardIndex(code); index >= 0)
+            seen[static_cast<std::size_t>(index)] = true;
+    }
+};
+
+}  // namespace pisti

@@ -1,0 +1,38 @@
+#include "opponent/TableHelp.h"
+
+#include "profile/HelpTexts.h"
+#include "profile/MatchStatistics.h"
+#include "profile/UserPrefsContoller.h"
+#include "table/TableLookup.h"
+
+namespace pisti {
+
+bool TableHelp::HintDue(KeyValueStore& store) {
+    return !store.HasKey(kHintShown) && MatchStatistics::Played(store) == 0 &&
+           UserPrefsContoller::GetWinCount(store) == 0 &&
+           UserPrefsContoller::GetPistiCount(store) == 0;
+}
+
+void TableHelp::OnLoadLate() {
+    KeyValueStore& store = GetApp().Store();
+    const bool turkish = UserPrefsContoller::GetGameLanguage(store) == "TR";
+    SetLabel(target, HelpTexts::Target(turkish));
+    SetLabel(hintText, HelpTexts::ThrowHint(turkish));
+    if (hint) hint->SetActive(HintDue(store));
+}
+
+void TableHelp::OnFrame() {
+    if (!hint || !hint->ActiveSelf()) return;
+    // A card leaving the player's hand is the throw the pointer asked for.
+    const int hand = static_cast<int>(GetApp().FindWithTag("Player").size());
+    if (handBefore_ > 0 && hand < handBefore_) DismissHint();
+    handBefore_ = hand;
+}
+
+void TableHelp::DismissHint() {
+    if (hint) hint->SetActive(false);
+    KeyValueStore& store = GetApp().Store();
+    if (!store.HasKey(kHintShown)) store.SetInt(kHintShown, 1);
+}
+
+}  // namespace pisti

@@ -1,0 +1,38 @@
+#include "profile/ComputerLevelChoice.h"
+
+#include "profile/HelpTexts.h"
+#include "profile/UserPrefsContoller.h"
+#include "table/TableLookup.h"
+
+namespace pisti {
+
+namespace {
+using Prefs = UserPrefsContoller;
+}  // namespace
+
+void ComputerLevelChoice::OnLoadLate() {
+    Show();
+}
+
+void ComputerLevelChoice::OnFrame() {
+    Show();
+}
+
+void ComputerLevelChoice::ChangeComputerLevel() {
+    KeyValueStore& store = GetApp().Store();
+    Prefs::SetComputerLevel(store,
+                            Prefs::GetComputerLevel(store) == "Expert" ? "Normal" : "Expert");
+    Show();
+}
+
+void ComputerLevelChoice::Show() {
+    KeyValueStore& store = GetApp().Store();
+    const bool expert = Prefs::GetComputerLevel(store) == "Expert";
+    const bool turkish = Prefs::GetGameLanguage(store) == "TR";
+    SetLabel(title, HelpTexts::OpponentTitle(turkish));
+    SetLabel(label, HelpTexts::OpponentName(turkish, expert));
+    const char* picture = expert ? "Images/UI/RoundButtonGold" : "Images/UI/RoundButtonGreen";
+    if (Object().picture && Object().picture->path != picture) Object().picture->path = picture;
+}
+
+}  // namespace pisti

@@ -1,0 +1,249 @@
+#include "profile/HelpPopups.h"
+
+#include "game/PopupBounce.h"
+#include "profile/HelpTexts.h"
+#include "profile/MatchStatistics.h"
+#include "profile/NumberText.h"
+#include "profile/ScrollList.h"
+#include "profile/UserPrefsContoller.h"
+#include "table/TableLookup.h"
+
+namespace pisti {
+
+namespace {
+
+using Stats = MatchStatistics;
+
+constexpr std::size_t kRulesWidth = 40;  // characters a line of the rules holds
+
+ScrollList::Style Heading() {
+    ScrollList::Style s;
+    s.font = "Fonts/Title";
+    s.size = 0.36f;
+    s.color = Color::Bytes(255, 214, 90, 255);
+    s.gapAfter = 0.04f;
+    return s;
+}
+
+ScrollList::Style Body() {
+    ScrollList::Style s;
+    s.font = "Fonts/Regular";
+    s.size = 0.235f;
+    s.color = Color::Bytes(240, 244, 250, 255);
+    s.gapAfter = 0.05f;
+    return s;
+}
+
+// The text font has no suit signs; DejaVu has.
+ScrollList::Style SuitBody() {
+    ScrollList::Style s = Body();
+    s.font = "Fonts/Symbols";
+    s.size = 0.225f;
+    s.gapAfter = 0.07f;
+    return s;
+}
+
+bool HasSuitSign(const std::string& line) {
+    return line.find("♣") != std::string::npos || line.find("♦") != std::string::npos;
+}
+
+ScrollList::Style Row() {
+    ScrollList::Style s = Body();
+    s.font = "Fonts/Bold";
+    s.size = 0.25f;
+    s.gapAfter = 0.11f;
+    return s;
+}
+
+ScrollList::Style Small() {
+    ScrollList::Style s = Body();
+    s.size = 0.21f;
+    s.color = Color::Bytes(190, 205, 225, 255);
+    return s;
+}
+
+std::string Number(int value) {
+    return FormatAmount(value);
+}
+
+}  // namespace
+
+bool HelpPopups::Turkish() const {
+    return UserPrefsContoller::GetGameLanguage(GetApp().Store()) == "TR";
+}
+
+ScrollList* HelpPopups::List(ObjRef body) const {
+    return body ? body->GetComponent<ScrollList>() : nullptr;
+}
+
+void HelpPopups::OnLoadEarly() {
+    for (ObjRef* o : {&rulesCover, &rulesPopup, &statsCover, &statsPopup, &resetQuestion})
+        if (*o) (*o)->SetActive(false);
+}
+
+void HelpPopups::OnLoadLate() {
+    SetLabel(rulesButtonText, HelpTexts::HowToPlayButton(Turkish()));
+}
+
+void HelpPopups::OnKey(std::string_view key) {
+    if (key != "Escape") return;
+    if (resetQuestion && resetQuestion->ActiveInTree())
+        KeepStatistics();
+    else if (statsPopup && statsPopup->ActiveInTree())
+        HideStatistics();
+    else if (rulesPopup && rulesPopup->ActiveInTree())
+        HideRules();
+}
+
+// A page reopened while it closes stays open.
+void HelpPopups::Open(ObjRef cover, ObjRef popup) {
+    if (!popup) return;
+    StopAllRoutines();
+    if (cover) cover->SetActive(true);
+    popup->SetActive(true);
+    PlayPopupBounce(GetApp(), popup, 1.06f);
+}
+
+void HelpPopups::Close(ObjRef cover, ObjRef popup) {
+    StartRoutine(CloseIE(cover, popup));
+}
+
+Routine HelpPopups::CloseIE(ObjRef cover, ObjRef popup) {
+    if (popup) {
+        Sequence s;
+        s.Append(ScaleTo(popup, 1.06f, 0.1f)).Append(ScaleTo(popup, 0.0f, 0.2f));
+        GetApp().Tweens().Play(std::move(s));
+    }
+    co_await Wait(0.3);
+    if (cover) cover->SetActive(false);
+    if (popup) popup->SetActive(false);
+}
+
+void HelpPopups::ShowRules() {
+    if (!rulesPopup || rulesOpen_) return;
+    rulesOpen_ = true;
+    Open(rulesCover, rulesPopup);
+    FillRules();
+}
+
+void HelpPopups::HideRules() {
+    if (!rulesOpen_) return;
+    rulesOpen_ = false;
+    Close(rulesCover, rulesPopup);
+}
+
+void HelpPopups::FillRules() {
+    const bool turkish = Turkish();
+    SetLabel(rulesTitle, HelpTexts::RulesTitle(turkish));
+    ScrollList* list = List(rulesBody);
+    if (!list) return;
+    list->Clear();
+    for (const HelpTexts::Section& section : HelpTexts::Rules(turkish)) {
+        list->AddLine(section.heading, Heading());
+        for (const std::string& line : HelpTexts::Wrap(section.body, kRulesWidth))
+            list->AddLine(line, HasSuitSign(line) ? SuitBody() : Body());
+        list->AddSpace(0.22f);
+    }
+}
+
+void HelpPopups::ShowStatistics() {
+    if (!statsPopup || statsOpen_) return;
+    statsOpen_ = true;
+    Open(statsCover, statsPopup);
+    FillStatistics();
+}
+
+void HelpPopups::HideStatistics() {
+    if (!statsOpen_) return;
+    statsOpen_ = false;
+    if (resetQuestion) resetQuestion->SetActive(false);
+    Close(statsCover, statsPopup);
+}
+
+void HelpPopups::FillStatistics() {
+    KeyValueStore& store = GetApp().Store();
+    const auto& t = HelpTexts::Statistics(Turkish());
+    SetLabel(statsTitle, t.title);
+    SetLabel(statsResetText, t.reset);
+    ScrollList* list = List(statsBody);
+    if (!list) return;
+    list->Clear();
+
+    // Played, won and lost by kind of match, in three columns.
+    const auto row3 = [&](const char* label, const std::string& a, const std::string& b,
+                          const std::string& c, const ScrollList::Style& style) {
+        list->AddRow(label, {{a, 0.55f}, {b, 1.45f}, {c, 2.35f}}, style);
+    };
+    row3("", t.played, t.won, t.lost, Small());
+    for (auto [kind, label] :
+         {std::pair{Stats::Kind::Friendly, t.friendly},
+          std::pair{Stats::Kind::Tournament, t.tournament}, std::pair{Stats::Kind::Daily, t.daily}})
+        row3(label, Number(store.GetInt(Stats::PlayedKey(kind))),
+             Number(store.GetInt(Stats::WonKey(kind))), Number(store.GetInt(Stats::LostKey(kind))),
+             Row());
+    row3(t.total, Number(Stats::Played(store)), Number(Stats::Won(store)),
+         Number(Stats::Lost(store)), Heading());
+    list->AddSpace(0.2f);
+
+    const auto row = [&](const char* label, int value) {
+        list->AddLine(label, Row(), -2.3f, Number(value), 2.35f);
+    };
+    row(t.streak, store.GetInt(Stats::kStreak));
+    row(t.bestStreak, store.GetInt(Stats::kBestStreak));
+    row(t.pistis, store.GetInt(Stats::kPistis));
+    row(t.jackPistis, store.GetInt(Stats::kJackPistis));
+    row(t.highestScore, store.GetInt(Stats::kHighestScore));
+    row(t.highestMargin, store.GetInt(Stats::kHighestMargin));
+    row(t.averageScore, Stats::AverageScore(store));
+    row(t.trophies, store.GetInt(Stats::kTrophies));
+    row(t.datesWon, store.GetInt(Stats::kDatesWon));
+    list->AddSpace(0.25f);
+
+    // Tournament runs: started, then where they ended, one division a line.
+    list->AddLine(t.runsTitle, Heading());
+    const float runColumns[6] = {-0.55f, 0.08f, 0.68f, 1.25f, 1.8f, 2.35f};
+    bool any = false;
+    for (int division = 1; division <= Stats::kDivisions; ++division) {
+        int values[6] = {store.GetInt(Stats::RunsStartedKey(division))};
+        bool used = values[0] > 0;
+        for (int end = 0; end < Stats::kRunEnds; ++end) {
+            values[end + 1] =
+                store.GetInt(Stats::RunEndKey(division, static_cast<Stats::RunEnd>(end)));
+            used = used || values[end + 1] > 0;
+        }
+        if (!used) continue;
+        if (!any) {
+            list->AddLine(t.runsNote, Small());
+            std::vector<ScrollList::Cell> header;
+            for (int c = 0; c < 6; ++c) header.push_back({t.runColumns[c], runColumns[c]});
+            list->AddRow({}, header, Small());
+        }
+        any = true;
+        std::vector<ScrollList::Cell> cells;
+        for (int c = 0; c < 6; ++c) cells.push_back({Number(values[c]), runColumns[c]});
+        list->AddRow(t.division + std::to_string(division), cells, Row());
+    }
+    if (!any) list->AddLine(t.noRuns, Body());
+}
+
+void HelpPopups::AskResetStatistics() {
+    if (!resetQuestion) return;
+    const auto& t = HelpTexts::Statistics(Turkish());
+    SetLabel(resetQuestionText, t.resetQuestion);
+    SetLabel(resetYesText, t.yes);
+    SetLabel(resetNoText, t.no);
+    resetQuestion->SetActive(true);
+    PlayPopupBounce(GetApp(), resetQuestion, 1.2f);
+}
+
+void HelpPopups::ResetStatistics() {
+    MatchStatistics::Reset(GetApp().Store());
+    if (resetQuestion) resetQuestion->SetActive(false);
+    FillStatistics();
+}
+
+void HelpPopups::KeepStatistics() {
+    if (resetQuestion) resetQuestion->SetActive(false);
+}
+
+}  // namespace pisti
