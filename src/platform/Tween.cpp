@@ -132,12 +132,19 @@ struct TweenRunner {
     float stepElapsed = 0;
     int loopsDone = 0;
 
+    static bool Released(Tween& t) {
+        if (t.holds_ && !t.released_ && !t.holds_()) t.released_ = true;
+        return t.released_;
+    }
+
     static bool StartTween(Tween& t) {
-        GameObject* o = t.target_.get();
-        if (!o) return false;
-        t.from_ = ReadProperty(*o, t.property_);
-        if (t.relative_) t.to_ = t.from_ + t.to_;
-        t.change_ = t.to_ - t.from_;
+        if (!Released(t)) {
+            GameObject* o = t.target_.get();
+            if (!o) return false;
+            t.from_ = ReadProperty(*o, t.property_);
+            if (t.relative_) t.to_ = t.from_ + t.to_;
+            t.change_ = t.to_ - t.from_;
+        }
         t.elapsed_ = 0;
         t.loopsDone_ = 0;
         t.started_ = true;
@@ -147,6 +154,7 @@ struct TweenRunner {
     }
 
     static bool Apply(Tween& t, float fraction) {
+        if (Released(t)) return true;
         GameObject* o = t.target_.get();
         if (!o) return false;
         const float e = ApplyEase(t.ease_, fraction);
