@@ -424,6 +424,32 @@ bool TweenEngine::IsPlaying(TweenId id) const {
     return false;
 }
 
+bool TweenEngine::Moves(ObjRef target) const {
+    return MovesAny({target});
+}
+
+bool TweenEngine::MovesAny(const std::vector<ObjRef>& targets) const {
+    auto writes = [&](const Tween& t) {
+        if (t.finished_ || t.released_ || (t.holds_ && !t.holds_())) return false;
+        return std::find(targets.begin(), targets.end(), t.target_) != targets.end();
+    };
+    for (const auto* list : {&runners_, &incoming_})
+        for (const auto& r : *list) {
+            if (!r->alive) continue;
+            if (!r->isSequence) {
+                if (writes(r->single)) return true;
+                continue;
+            }
+            const auto& steps = r->sequence.steps_;
+            // A looping sequence comes round to its earlier steps again.
+            const std::size_t from = r->sequence.loops_ == 1 && r->started ? r->step : 0;
+            for (std::size_t i = from; i < steps.size(); ++i)
+                for (const Tween& t : steps[i].tweens)
+                    if (writes(t)) return true;
+        }
+    return false;
+}
+
 std::size_t TweenEngine::ActiveCount() const {
     std::size_t n = 0;
     for (const auto* list : {&runners_, &incoming_})

@@ -158,6 +158,10 @@ class TweenEngine {
     void KillTarget(ObjRef target);
     void KillAll();
     bool IsPlaying(TweenId id) const;
+    // Whether a live tween, or a step still ahead in a live sequence, is yet to write to the
+    // object (tweens that let go of it do not count).
+    bool Moves(ObjRef target) const;
+    bool MovesAny(const std::vector<ObjRef>& targets) const;  // one pass for many
 
     void Update(float dt);
     // Starts what was played since the last update, as if at the end of the last frame.
