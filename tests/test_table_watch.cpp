@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
@@ -90,7 +91,9 @@ class Human {
 // Checks the table on every frame at which nothing on it moved since the frame before.
 class Watcher {
   public:
-    Watcher(App& app, std::uint64_t seed, Tally& tally) : app_(app), seed_(seed), tally_(tally) {
+    // A quiet watcher only counts what it sees.
+    Watcher(App& app, std::uint64_t seed, Tally& tally, bool quiet = false)
+        : app_(app), seed_(seed), tally_(tally), quiet_(quiet) {
         for (const char* name : kSized) {
             ObjRef o = app.Find(name);
             content_[name] = o ? o->WorldScale().x : -1;
@@ -151,6 +154,9 @@ class Watcher {
         }
         for (const char* name : kSized)
             if (ObjRef o = app_.Find(name)) add(o);
+        // The middle pile's draw order.
+        if (ObjRef mid = app_.Find("MidContainer"))
+            for (const ObjectId& id : mid->ChildIds()) v.push_back(static_cast<float>(id.index));
         const TableState& t = pisti::Run(app_).table;
         ObjRef deck = app_.Find("Deck");
         v.insert(v.end(), {Hash(t.lastThrownCard), t.firstFourCondition ? 1.0f : 0.0f,
@@ -161,7 +167,7 @@ class Watcher {
 
     void Fail(Fault fault, const std::string& what) {
         checkedFaults_[fault] = true;
-        if (!reporting_ || tally_.reported >= 12) return;
+        if (quiet_ || !reporting_ || tally_.reported >= 12) return;
         ++tally_.reported;
         ADD_FAILURE() << "seed " << seed_ << ", frame " << app_.FrameCount() << " (" << app_.Time()
                       << " s): " << kFaultNames[fault] << ": " << what;
@@ -277,6 +283,7 @@ class Watcher {
     std::vector<float> last_, checked_;
     std::array<bool, kFaults> checkedFaults_{};
     bool reporting_ = false;
+    bool quiet_;
     std::size_t logRead_ = 0;
 };
 
@@ -323,6 +330,64 @@ TEST_P(TableWatch, EveryRestingFrameShowsTheTableAsItStands) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, TableWatch, ::testing::Range(0, 8));
+
+// The watcher itself: a table put wrong by hand, one fault at a time, is seen once at rest.
+TEST(TableWatchSelf, SeesEachKindOfFault) {
+    struct Case {
+        const char* what;
+        Fault fault;
+        std::function<void(App&)> spoil;
+    } cases[] = {
+        {"a hand card off its slot", HandSlot,
+         [](App& app) {
+             ObjRef c = app.FindWithTag("Player").front();
+             const Vec3 p = c->WorldPosition();
+             c->SetWorldPosition({p.x + 0.3f, p.y, p.z});
+         }},
+        {"two hand cards on one spot", HandOverlap,
+         [](App& app) {
+             auto hand = app.FindWithTag("Comp");
+             hand[1]->SetWorldPosition(hand[0]->WorldPosition());
+         }},
+        {"a middle card in a hand", MiddleArea,
+         [](App& app) {
+             app.FindWithTag("First4").front()->SetWorldPosition(
+                 app.Find("PlayerCardHolder")->WorldPosition());
+         }},
+        {"the top card under another", MiddleTop,
+         [](App& app) {
+             ObjRef under = app.Find(pisti::Run(app).table.fourCardNames[0]);
+             under->SetParent(app.Find("MidContainer"), true);  // now the last child
+         }},
+        {"a capture pile grown", Sizes,
+         [](App& app) {
+             app.Find("CardsGotByComp")->localScale = {1.5f, 1.5f, 1};
+         }},
+        {"the computer's card face up", Face,
+         [](App& app) {
+             app.FindWithTag("Comp").front()->GetComponent<Selectable>()->faceUp = true;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto app = MakeGameApp(11, false);
+        ASSERT_TRUE(LoadGame(*app));
+        Tally tally;
+        Watcher watcher(*app, 11, tally, true);
+        for (int i = 0; i < 180; ++i) {  // the first layout, then the human's turn at rest
+            app->Step(1.0 / 60);
+            watcher.AfterFrame();
+        }
+        ASSERT_GT(tally.restingFrames, 0);
+        ASSERT_EQ(tally.faults, (std::array<long, kFaults>{}));
+        c.spoil(*app);
+        for (int i = 0; i < 5; ++i) {
+            app->Step(1.0 / 60);
+            watcher.AfterFrame();
+        }
+        EXPECT_GE(tally.faults[c.fault], 3) << kFaultNames[c.fault];
+    }
+}
 
 }  // namespace
 }  // namespace pisti::testing
