@@ -287,14 +287,14 @@ class Watcher {
     std::size_t logRead_ = 0;
 };
 
-bool PlayWatchedMatch(App& app, std::uint64_t seed, Human& human, Tally& tally) {
+bool PlayWatchedMatch(App& app, std::uint64_t seed, Human& human, Tally& tally, double dt) {
     if (!LoadGame(app)) return false;
     Watcher watcher(app, seed, tally);
     const double limit = app.Time() + 20 * 60;
     auto* end = app.FindComponent<EndTurnManager>();
     while (end && end->matchWinner == 0 && app.Time() < limit) {
         human.BeforeFrame(app, tally);
-        app.Step(1.0 / 60);
+        app.Step(dt);
         watcher.AfterFrame();
     }
     return end && end->matchWinner != 0;
@@ -302,10 +302,11 @@ bool PlayWatchedMatch(App& app, std::uint64_t seed, Human& human, Tally& tally) 
 
 class TableWatch : public ::testing::TestWithParam<int> {};
 
-// Each block: 13 runs of the app, two matches each (the second one after a reload of the
-// screen, as the end-of-match popup does, so some matches open with the computer leading).
+// Each block: 5 runs of the app, two matches each: the first at 60 frames a second, the second,
+// after a reload of the screen as the end-of-match popup does (so some open with the computer
+// leading), at 30. Twenty blocks, so each stays short under the sanitizers.
 TEST_P(TableWatch, EveryRestingFrameShowsTheTableAsItStands) {
-    constexpr int kRuns = 13;
+    constexpr int kRuns = 5;
     Tally tally;
     int matches = 0;
     for (int i = 0; i < kRuns; ++i) {
@@ -313,7 +314,8 @@ TEST_P(TableWatch, EveryRestingFrameShowsTheTableAsItStands) {
         auto app = MakeGameApp(seed, false);
         Human human(seed * 7919);
         for (int match = 0; match < 2; ++match) {
-            EXPECT_TRUE(PlayWatchedMatch(*app, seed, human, tally))
+            EXPECT_TRUE(
+                PlayWatchedMatch(*app, seed, human, tally, match == 0 ? 1.0 / 60 : 1.0 / 30))
                 << "seed " << seed << " match " << match + 1 << " did not end";
             ++matches;
         }
@@ -329,7 +331,7 @@ TEST_P(TableWatch, EveryRestingFrameShowsTheTableAsItStands) {
     EXPECT_GT(tally.tapThrows, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Blocks, TableWatch, ::testing::Range(0, 8));
+INSTANTIATE_TEST_SUITE_P(Blocks, TableWatch, ::testing::Range(0, 20));
 
 // The watcher itself: a table put wrong by hand, one fault at a time, is seen once at rest.
 TEST(TableWatchSelf, SeesEachKindOfFault) {
