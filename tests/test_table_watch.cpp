@@ -333,6 +333,45 @@ TEST_P(TableWatch, EveryRestingFrameShowsTheTableAsItStands) {
 
 INSTANTIATE_TEST_SUITE_P(Blocks, TableWatch, ::testing::Range(0, 20));
 
+// Throws while the first layout still runs, the human's by key and by tap and the computer's
+// answer: no card is pulled back, and every hand closes up to the fan of its count.
+TEST(TableWatchLayout, ThrowsDuringTheFirstLayoutLeaveATidyTable) {
+    struct Case {
+        std::uint64_t seed;
+        int framesBefore;
+        bool byKey;
+    } cases[] = {{1, 30, true}, {3, 61, false}, {5, 1, true},
+                 {4, 10, true}, {10, 10, true}, {10, 75, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed));
+        auto app = MakeGameApp(c.seed, false);
+        ASSERT_TRUE(LoadGame(*app));
+        Tally tally;
+        Watcher watcher(*app, c.seed, tally);
+        auto run = [&](int frames) {
+            for (int i = 0; i < frames; ++i) {
+                app->Step(1.0 / 60);
+                watcher.AfterFrame();
+            }
+        };
+        run(c.framesBefore);
+        auto* align = app->FindComponent<AlignmentManagement>();
+        const ObjRef first = align->CardsInSlotOrder("Player").front();
+        if (c.byKey) {
+            app->QueueKey("1");
+        } else {
+            const Vec3 p = first->WorldPosition();
+            app->QueueTap({p.x, p.y});
+        }
+        run(1);
+        ASSERT_NE(first->Tag(), "Player") << "the throw was not taken";
+        run(150);  // the layout's end, and the computer's answer
+        EXPECT_GT(tally.computerThrows, 0);
+        EXPECT_GT(tally.restingFrames, 0);
+        EXPECT_EQ(tally.faults, (std::array<long, kFaults>{}));
+    }
+}
+
 // The watcher itself: a table put wrong by hand, one fault at a time, is seen once at rest.
 TEST(TableWatchSelf, SeesEachKindOfFault) {
     struct Case {
