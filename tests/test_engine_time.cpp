@@ -146,6 +146,37 @@ TEST_F(TimeTest, ATweenOnADestroyedTargetIsDroppedSilently) {
     EXPECT_EQ(app().Tweens().ActiveCount(), 0u);
 }
 
+TEST_F(TimeTest, ATweenThatLetsGoKeepsItsTimeAndCallbacksButWritesNothingMore) {
+    WriteScene("T", R"({"objects": [{"name": "R", "components": [{"class": "Runner"}]},
+                                    {"name": "A"}, {"name": "B"}, {"name": "C"}]})");
+    ASSERT_TRUE(app().LoadScreenNow("T"));
+    ObjRef a = app().Find("A"), b = app().Find("B"), c = app().Find("C");
+    bool holdA = true, holdB = true;
+    std::vector<std::pair<std::string, std::uint64_t>> events;
+    auto note = [&](std::string what) {
+        return [&events, what, this] { events.push_back({what, app().FrameCount()}); };
+    };
+    Sequence s;
+    s.Append(MoveTo(a, {1, 0, 0}, 0.2f).While([&] { return holdA; }).OnComplete(note("a")));
+    s.Append(MoveTo(b, {2, 0, 0}, 0.2f).While([&] { return holdB; }).OnComplete(note("b")));
+    s.Append(MoveTo(c, {3, 0, 0}, 0.2f).OnComplete(note("c")));
+    app().Tweens().Play(std::move(s));
+    app().RunFrames(6);
+    holdA = false;  // let go half way: stays where it was
+    const float aHalf = a->WorldPosition().x;
+    EXPECT_GT(aHalf, 0.1f);
+    holdB = false;  // let go before it starts: never moves, even once it may again
+    app().RunFrames(6);
+    holdB = true;
+    app().Destroy(b);  // gone as well: the sequence still runs on
+    app().RunFrames(30);
+    EXPECT_FLOAT_EQ(a->WorldPosition().x, aHalf);
+    EXPECT_NEAR(c->WorldPosition().x, 3, 1e-6);
+    const std::vector<std::pair<std::string, std::uint64_t>> expected = {
+        {"a", 12}, {"b", 24}, {"c", 36}};
+    EXPECT_EQ(events, expected);
+}
+
 TEST_F(TimeTest, TheEndStateDoesNotDependOnFrameLength) {
     auto play = [&](ObjRef t) {
         Sequence s;

@@ -5,6 +5,7 @@
 
 #include "game/RunState.h"
 #include "opponent/ComputerPlayTurn.h"
+#include "table/Cards.h"
 #include "table/DeckManager.h"
 #include "table/PlayerCardHolder.h"
 #include "table/Selectable.h"
@@ -61,12 +62,33 @@ FanSlot AlignmentManagement::CompSlot(int cardsInHand, int slot) {
 
 std::vector<ObjRef> AlignmentManagement::CardsInSlotOrder(const std::string& tag) const {
     std::vector<ObjRef> cards = GetApp().FindWithTag(tag);
-    std::stable_sort(cards.begin(), cards.end(), [](const ObjRef& l, const ObjRef& r) {
-        const float lx = l->WorldPosition().x, rx = r->WorldPosition().x;
+    auto slotX = [](const ObjRef& card) {
+        const auto* c = card->GetComponent<Cards>();
+        return c && c->handSlotX ? *c->handSlotX : card->WorldPosition().x;
+    };
+    std::stable_sort(cards.begin(), cards.end(), [&](const ObjRef& l, const ObjRef& r) {
+        const float lx = slotX(l), rx = slotX(r);
         if (std::fabs(lx - rx) > 1e-3f) return lx < rx;
         return ChildIndex(*l) < ChildIndex(*r);
     });
     return cards;
+}
+
+std::function<bool()> AlignmentManagement::TakeOver(ObjRef card, const std::string& tag,
+                                                    float slotX) {
+    auto* c = card ? card->GetComponent<Cards>() : nullptr;
+    if (!c) return [card, tag] { return card && card->Tag() == tag; };
+    c->handSlotX = slotX;
+    const int layout = ++c->handLayouts;
+    return [card, tag, layout] {
+        if (!card || card->Tag() != tag) return false;
+        const auto* now = card->GetComponent<Cards>();
+        return now && now->handLayouts == layout;
+    };
+}
+
+std::function<bool()> AlignmentManagement::WhileFirstFour(ObjRef card) {
+    return [card] { return card && card->Tag() == "First4"; };
 }
 
 std::vector<ObjRef> AlignmentManagement::FirstFourInLaidOrder() const {
@@ -108,8 +130,10 @@ void AlignmentManagement::AlignCardsFirst() {
     if (midAnchor) {
         for (std::size_t i = 0; i < middle.size() && i < 4; ++i) {
             const Vec3 m = midAnchor->WorldPosition();
-            s.Append(RotateTo(middle[i], SlotAngles(midAnchor, angles[i]), 0));
-            s.Append(MoveTo(middle[i], {m.x + offsets[i], m.y + offsets[i], m.z}, 0.2f));
+            const auto holds = WhileFirstFour(middle[i]);
+            s.Append(RotateTo(middle[i], SlotAngles(midAnchor, angles[i]), 0).While(holds));
+            s.Append(
+                MoveTo(middle[i], {m.x + offsets[i], m.y + offsets[i], m.z}, 0.2f).While(holds));
         }
     }
     if (middle.size() >= 4) {
@@ -128,8 +152,10 @@ void AlignmentManagement::AlignCardsFirst() {
         for (std::size_t i = 0; i < cards.size() && i < 4; ++i) {
             const FanSlot slot =
                 isPlayer ? PlayerSlot(4, static_cast<int>(i)) : CompSlot(4, static_cast<int>(i));
-            s.Append(RotateTo(cards[i], SlotAngles(anchor, slot.angle), 0));
-            Tween move = MoveTo(cards[i], SlotPoint(anchor, slot), 0.2f);
+            const Vec3 point = SlotPoint(anchor, slot);
+            const auto holds = TakeOver(cards[i], isPlayer ? "Player" : "Comp", point.x);
+            s.Append(RotateTo(cards[i], SlotAngles(anchor, slot.angle), 0).While(holds));
+            Tween move = MoveTo(cards[i], point, 0.2f).While(holds);
             if (!isPlayer && i == 3 && table.playerTurn == 2)
                 move.OnComplete([this] {
                     if (auto* computer = GetApp().FindComponent<ComputerPlayTurn>())
@@ -151,9 +177,11 @@ void AlignmentManagement::AlignHand(const std::string& tag, ObjRef anchor, bool 
     if (count < 1 || count > 3) return;
     for (int i = 0; i < count; ++i) {
         const FanSlot slot = player ? PlayerSlot(count, i) : CompSlot(count, i);
+        const Vec3 point = SlotPoint(anchor, slot);
+        const auto holds = TakeOver(cards[i], tag, point.x);
         GetApp().Tweens().Play(
-            RotateTo(cards[i], SlotAngles(anchor, slot.angle), rotationDuration));
-        GetApp().Tweens().Play(MoveTo(cards[i], SlotPoint(anchor, slot), 0.2f));
+            RotateTo(cards[i], SlotAngles(anchor, slot.angle), rotationDuration).While(holds));
+        GetApp().Tweens().Play(MoveTo(cards[i], point, 0.2f).While(holds));
     }
 }
 

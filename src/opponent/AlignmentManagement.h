@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,18 @@ class AlignmentManagement : public Component {
     static FanSlot PlayerSlot(int cardsInHand, int slot);
     static FanSlot CompSlot(int cardsInHand, int slot);
 
-    // The cards of a hand ("Player" or "Comp") in slot order: left to right on the table, and
-    // in dealing order among cards at the same place (a hand just dealt from the deck).
+    // The cards of a hand ("Player" or "Comp") in slot order: left to right by the slots the
+    // layout sends them to (where they lie before their first layout), and in dealing order
+    // among cards at the same place (a hand just dealt from the deck).
     std::vector<ObjRef> CardsInSlotOrder(const std::string& tag) const;
+
+    // A layout takes the card over for the slot at world x of hand `tag`. The answer holds
+    // while the card stays in that hand and no later layout has taken it over: the layout's
+    // tweens of the card run While it holds, so a card thrown or closed up in the meantime is
+    // never pulled back.
+    static std::function<bool()> TakeOver(ObjRef card, const std::string& tag, float slotX);
+    // The same for a first middle card, until it is taken.
+    static std::function<bool()> WhileFirstFour(ObjRef card);
     // The first four middle cards in the order they were laid (the fourth is the face-up one).
     std::vector<ObjRef> FirstFourInLaidOrder() const;
 

@@ -132,12 +132,19 @@ struct TweenRunner {
     float stepElapsed = 0;
     int loopsDone = 0;
 
+    static bool Released(Tween& t) {
+        if (t.holds_ && !t.released_ && !t.holds_()) t.released_ = true;
+        return t.released_;
+    }
+
     static bool StartTween(Tween& t) {
-        GameObject* o = t.target_.get();
-        if (!o) return false;
-        t.from_ = ReadProperty(*o, t.property_);
-        if (t.relative_) t.to_ = t.from_ + t.to_;
-        t.change_ = t.to_ - t.from_;
+        if (!Released(t)) {
+            GameObject* o = t.target_.get();
+            if (!o) return false;
+            t.from_ = ReadProperty(*o, t.property_);
+            if (t.relative_) t.to_ = t.from_ + t.to_;
+            t.change_ = t.to_ - t.from_;
+        }
         t.elapsed_ = 0;
         t.loopsDone_ = 0;
         t.started_ = true;
@@ -147,6 +154,7 @@ struct TweenRunner {
     }
 
     static bool Apply(Tween& t, float fraction) {
+        if (Released(t)) return true;
         GameObject* o = t.target_.get();
         if (!o) return false;
         const float e = ApplyEase(t.ease_, fraction);
@@ -413,6 +421,32 @@ bool TweenEngine::IsPlaying(TweenId id) const {
     for (const auto* list : {&runners_, &incoming_})
         for (const auto& r : *list)
             if (r->id == id && r->alive) return true;
+    return false;
+}
+
+bool TweenEngine::Moves(ObjRef target) const {
+    return MovesAny({target});
+}
+
+bool TweenEngine::MovesAny(const std::vector<ObjRef>& targets) const {
+    auto writes = [&](const Tween& t) {
+        if (t.finished_ || t.released_ || (t.holds_ && !t.holds_())) return false;
+        return std::find(targets.begin(), targets.end(), t.target_) != targets.end();
+    };
+    for (const auto* list : {&runners_, &incoming_})
+        for (const auto& r : *list) {
+            if (!r->alive) continue;
+            if (!r->isSequence) {
+                if (writes(r->single)) return true;
+                continue;
+            }
+            const auto& steps = r->sequence.steps_;
+            // A looping sequence comes round to its earlier steps again.
+            const std::size_t from = r->sequence.loops_ == 1 && r->started ? r->step : 0;
+            for (std::size_t i = from; i < steps.size(); ++i)
+                for (const Tween& t : steps[i].tweens)
+                    if (writes(t)) return true;
+        }
     return false;
 }
 

@@ -53,6 +53,13 @@ class Tween {
         onComplete_ = std::move(callback);
         return *this;
     }
+    // Once `holds` answers false the tween lets go of its object for good: it writes nothing
+    // more, even if the object is gone, but keeps its time and callbacks, so a sequence it is
+    // part of runs on unchanged.
+    Tween& While(std::function<bool()> holds) {
+        holds_ = std::move(holds);
+        return *this;
+    }
 
     float Duration() const { return duration_; }
     int Loops() const { return loops_; }
@@ -71,6 +78,7 @@ class Tween {
     LoopType loopType_ = LoopType::Restart;
     Callback onStart_;
     Callback onComplete_;
+    std::function<bool()> holds_;
 
     // Running state.
     Vec3 from_;
@@ -79,6 +87,7 @@ class Tween {
     int loopsDone_ = 0;
     bool started_ = false;
     bool finished_ = false;
+    bool released_ = false;
 };
 
 Tween MoveTo(ObjRef target, Vec3 worldPosition, float duration);
@@ -149,6 +158,10 @@ class TweenEngine {
     void KillTarget(ObjRef target);
     void KillAll();
     bool IsPlaying(TweenId id) const;
+    // Whether a live tween, or a step still ahead in a live sequence, is yet to write to the
+    // object (tweens that let go of it do not count).
+    bool Moves(ObjRef target) const;
+    bool MovesAny(const std::vector<ObjRef>& targets) const;  // one pass for many
 
     void Update(float dt);
     // Starts what was played since the last update, as if at the end of the last frame.

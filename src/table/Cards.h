@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "platform/App.h"
@@ -21,6 +22,12 @@ enum class ThrowOutcome {
 class Cards : public Component {
   public:
     DeckManager* deckManager = nullptr;  // the one DeckManager on the screen
+
+    // Where the latest hand layout sends the card (world x): a hand keeps its slot order while
+    // cards are still on their way. The count of layouts that took the card over lets a move
+    // queued by an earlier one let go of it.
+    std::optional<float> handSlotX;
+    int handLayouts = 0;
 
     void OnLoadEarly() override;  // finds deckManager
     bool OnTap() override;        // OnClick

@@ -32,14 +32,16 @@ void SmallTurnManager::SmallTurn() {
     const Vec3 pa = PositionOf(playerAnchor);
     for (std::size_t i = 0; i < player.size() && i < 4; ++i) {
         const auto slot = AlignmentManagement::PlayerSlot(4, static_cast<int>(i));
-        s.Append(RotateTo(player[i], {0, pa.y, slot.angle}, 0));
-        s.Append(MoveTo(player[i], {pa.x + slot.x, pa.y + slot.y, pa.z}, 0.2f));
+        const auto holds = AlignmentManagement::TakeOver(player[i], "Player", pa.x + slot.x);
+        s.Append(RotateTo(player[i], {0, pa.y, slot.angle}, 0).While(holds));
+        s.Append(MoveTo(player[i], {pa.x + slot.x, pa.y + slot.y, pa.z}, 0.2f).While(holds));
     }
     const Vec3 ca = PositionOf(compContainer);
     for (std::size_t i = 0; i < comp.size() && i < 4; ++i) {
         const auto slot = AlignmentManagement::CompSlot(4, static_cast<int>(i));
-        s.Append(RotateTo(comp[i], {0, ca.y, slot.angle}, 0));
-        Tween move = MoveTo(comp[i], {ca.x + slot.x, ca.y + slot.y, ca.z}, 0.2f);
+        const auto holds = AlignmentManagement::TakeOver(comp[i], "Comp", ca.x + slot.x);
+        s.Append(RotateTo(comp[i], {0, ca.y, slot.angle}, 0).While(holds));
+        Tween move = MoveTo(comp[i], {ca.x + slot.x, ca.y + slot.y, ca.z}, 0.2f).While(holds);
         if (computerLeads && i == 3)
             move.OnComplete([this] {
                 if (auto* c = Peer<ComputerPlayTurn>(*this, "ComputerPlayTurn"))
