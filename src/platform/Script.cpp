@@ -39,11 +39,13 @@ bool ParseCount(const std::string& s, long& value) {
 struct Shape {
     std::size_t min;
     bool more = false;
+    std::size_t max = 0;  // with `more`: at most this many (0: no limit)
 };
 const std::map<std::string, Shape> kCommands = {
     {"wait", {1}},       {"frames", {1}}, {"tap", {1}},         {"tapat", {2}},
     {"type", {1, true}}, {"key", {1}},    {"print", {1, true}}, {"expect", {1, true}},
-    {"screenshot", {1}}, {"quit", {0}},
+    {"screenshot", {1}}, {"quit", {0}},   {"press", {1}},       {"release", {0, true, 1}},
+    {"close", {0}},
 };
 // print/expect: what follows the first word.
 const std::map<std::string, std::size_t> kPrints = {
@@ -56,9 +58,13 @@ std::string CheckLine(const std::vector<std::string>& w) {
     auto it = kCommands.find(w[0]);
     if (it == kCommands.end())
         return "unknown command '" + w[0] +
-               "' (wait, frames, tap, tapat, type, key, print, expect, screenshot, quit)";
+               "' (wait, frames, tap, tapat, press, release, type, key, close, print, expect, "
+               "screenshot, quit)";
     const std::size_t args = w.size() - 1;
     const Shape shape = it->second;
+    if (shape.more && shape.max > 0 && args > shape.max)
+        return "'" + w[0] + "' takes at most " + std::to_string(shape.max) + " argument" +
+               (shape.max == 1 ? "" : "s") + ", got " + std::to_string(args);
     if (shape.more ? args < shape.min : args != shape.min)
         return "'" + w[0] + "' takes " + (shape.more ? "at least " : "") +
                std::to_string(shape.min) + " argument" + (shape.min == 1 ? "" : "s") + ", got " +
@@ -276,6 +282,27 @@ ScriptRunner::Next ScriptRunner::Execute(const ScriptLine& line) {
         if (!target) return Fail(line, "no active object named '" + w[1] + "'");
         const Vec3 at = target->WorldPosition();
         app_.QueueTap({at.x, at.y});
+        framesLeft_ = 1;
+        return Next::Frames;
+    }
+    if (cmd == "press" || cmd == "release") {
+        if (w.size() > 1) {
+            ObjRef target = app_.Find(w[1]);
+            if (!target) return Fail(line, "no active object named '" + w[1] + "'");
+            const Vec3 at = target->WorldPosition();
+            pointer_ = {at.x, at.y};
+        }
+        if (cmd == "press") {
+            app_.QueuePointerDown(pointer_, PointerKind::Mouse);
+        } else {
+            app_.QueuePointerMove(pointer_, PointerKind::Mouse);
+            app_.QueuePointerUp(pointer_, PointerKind::Mouse);
+        }
+        framesLeft_ = 1;
+        return Next::Frames;
+    }
+    if (cmd == "close") {
+        app_.RequestClose();
         framesLeft_ = 1;
         return Next::Frames;
     }

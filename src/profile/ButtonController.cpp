@@ -55,12 +55,17 @@ void ButtonController::OnFrame() {
     if (GetApp().Find("SettingPopup")) RefreshSettingsDisplay();
 }
 
-void ButtonController::OnKey(std::string_view key) {
-    if (key != "Escape") return;
-    if (settingPopup && settingPopup->ActiveInTree())
+bool ButtonController::OnKey(std::string_view key) {
+    if (key != "Escape") return false;
+    if (settingPopup && settingPopup->ActiveInTree()) {
         HideSettings();
-    else if (dailyPopup && dailyPopup->ActiveInTree())
+        return true;
+    }
+    if (dailyPopup && dailyPopup->ActiveInTree()) {
         HideDailyPopup();
+        return true;
+    }
+    return false;
 }
 
 void ButtonController::RefreshSettingsDisplay() {

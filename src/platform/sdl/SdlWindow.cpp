@@ -6,27 +6,6 @@
 
 namespace pisti {
 
-std::string KeyName(int key) {
-    if (key >= SDLK_1 && key <= SDLK_9)
-        return std::string(1, static_cast<char>('1' + key - SDLK_1));
-    if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
-        return std::string(1, static_cast<char>('1' + key - SDLK_KP_1));
-    if (key >= SDLK_a && key <= SDLK_z)
-        return std::string(1, static_cast<char>('A' + key - SDLK_a));
-    switch (key) {
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK:  // a phone's back button
-            return "Escape";
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            return "Return";
-        case SDLK_BACKSPACE:
-            return "Backspace";
-        default:
-            return {};
-    }
-}
-
 namespace {
 // Whether the renderer just made draws through an OpenGL that runs on the CPU.
 bool EmulatedGpu() {
@@ -43,10 +22,12 @@ bool EmulatedGpu() {
 }  // namespace
 
 SdlWindow::SdlWindow(App& app, std::string assetsDir)
-    : app_(app), assetsDir_(std::move(assetsDir)) {}
+    : app_(app), assetsDir_(std::move(assetsDir)), input_(app) {}
 
 SdlWindow::~SdlWindow() {
     canvas_.reset();
+    if (hand_) SDL_FreeCursor(hand_);
+    if (arrow_) SDL_FreeCursor(arrow_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -87,6 +68,8 @@ bool SdlWindow::Open(int width, int height, std::string& error) {
     app_.GetLog().Info(std::string("renderer ") + (info.name ? info.name : "?"));
     canvas_ = std::make_unique<SdlCanvas>(renderer_, assetsDir_, app_.GetLog());
     SDL_StartTextInput();
+    arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     return true;
 }
 
@@ -98,7 +81,7 @@ void SdlWindow::OutputSize(int& width, int& height) const {
 bool SdlWindow::PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) Handle(event);
-    return !closed_;
+    return !app_.QuitRequested();
 }
 
 void SdlWindow::WaitForEvent(int milliseconds) {
@@ -107,10 +90,15 @@ void SdlWindow::WaitForEvent(int milliseconds) {
 }
 
 void SdlWindow::Handle(const SDL_Event& e) {
+    WindowGeometry geometry;
+    if (window_) SDL_GetWindowSize(window_, &geometry.windowWidth, &geometry.windowHeight);
+    OutputSize(geometry.outputWidth, geometry.outputHeight);
+    if (input_.Handle(e, geometry) == SdlInput::Result::CloseHeld && window_) {
+        // The game asks before closing: the question must be seen.
+        SDL_RestoreWindow(window_);
+        SDL_RaiseWindow(window_);
+    }
     switch (e.type) {
-        case SDL_QUIT:
-            closed_ = true;
-            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_MINIMIZED:
@@ -133,9 +121,6 @@ void SdlWindow::Handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     stale_ = true;
                     break;
-                case SDL_WINDOWEVENT_CLOSE:
-                    closed_ = true;
-                    break;
                 default:
                     break;
             }
@@ -144,25 +129,6 @@ void SdlWindow::Handle(const SDL_Event& e) {
         case SDL_RENDER_DEVICE_RESET:
             stale_ = true;
             break;
-        case SDL_MOUSEBUTTONDOWN: {
-            // Touches arrive here too, as the mouse events SDL makes of them.
-            if (e.button.button != SDL_BUTTON_LEFT) break;
-            int ww = 0, wh = 0, ow = 0, oh = 0;
-            SDL_GetWindowSize(window_, &ww, &wh);
-            OutputSize(ow, oh);
-            app_.QueueTap(WindowToWorld(
-                ww, wh, ow, oh, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
-            break;
-        }
-        case SDL_TEXTINPUT:
-            app_.QueueText(e.text.text);
-            break;
-        case SDL_KEYDOWN: {
-            if (e.key.repeat && e.key.keysym.sym != SDLK_BACKSPACE) break;
-            const std::string name = KeyName(e.key.keysym.sym);
-            if (!name.empty()) app_.QueueKey(name);
-            break;
-        }
         default:
             break;
     }
@@ -175,8 +141,15 @@ void SdlWindow::Render() {
     canvas_->Draw(list_, w, h);
 }
 
+void SdlWindow::ShowCursor(bool hand) {
+    if (hand == handShown_) return;
+    handShown_ = hand;
+    if (SDL_Cursor* cursor = hand ? hand_ : arrow_) SDL_SetCursor(cursor);
+}
+
 void SdlWindow::Draw() {
     if (!canvas_) return;
+    ShowCursor(app_.Look().handCursor);
     int w = 0, h = 0;
     OutputSize(w, h);
     list_.Build(app_.GetWorld(), app_.Pictures());

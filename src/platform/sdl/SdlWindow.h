@@ -6,9 +6,11 @@
 
 #include "platform/DrawList.h"
 #include "platform/sdl/SdlCanvas.h"
+#include "platform/sdl/SdlInput.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Cursor;
 union SDL_Event;
 
 namespace pisti {
@@ -26,7 +28,7 @@ class SdlWindow {
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     bool Open(int width, int height, std::string& error);
-    // Handles pending events; false once the window was closed.
+    // Handles pending events; false once the game quit (a close request it did not hold).
     bool PumpEvents();
     // Minimised or hidden: the game clock waits.
     bool Paused() const { return minimised_ || hidden_; }
@@ -42,6 +44,7 @@ class SdlWindow {
   private:
     void Handle(const SDL_Event& event);
     void Render();
+    void ShowCursor(bool hand);
 
     App& app_;
     std::string assetsDir_;
@@ -53,13 +56,12 @@ class SdlWindow {
     int shownWidth_ = 0, shownHeight_ = 0;
     bool stale_ = true;           // exposed, resized or reset: what is on screen can't be trusted
     int frames_ = 0, drawn_ = 0;  // for the developer log
-    bool closed_ = false;
+    SdlInput input_;
+    SDL_Cursor* arrow_ = nullptr;
+    SDL_Cursor* hand_ = nullptr;
+    bool handShown_ = false;
     bool minimised_ = false;
     bool hidden_ = false;
 };
-
-// The key names the game knows: "1".."9", "Escape", "Return", "Backspace", letters "A".."Z";
-// empty for any other key.
-std::string KeyName(int sdlKeycode);
 
 }  // namespace pisti
