@@ -81,7 +81,6 @@ bool App::LoadScreenNow(const std::string& name) {
     pendingLate_.erase(std::remove_if(pendingLate_.begin(), pendingLate_.end(),
                                       [](const PendingLate& p) { return !p.object; }),
                        pendingLate_.end());
-    previousScreen_ = currentScreen_;
     currentScreen_ = name;
     log_.Info("screen " + name);
 

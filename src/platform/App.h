@@ -149,8 +149,6 @@ class App {
     // The window is asked to close (its close button, Alt+F4, the system's quit): a component
     // may hold it open to ask the player first; otherwise the app quits. True when held.
     bool RequestClose();
-    // The screen shown before the current one (empty at start).
-    const std::string& PreviousScreen() const { return previousScreen_; }
 
     // --- Timed sequences ------------------------------------------------------------------
     void StartRoutine(Component& owner, Routine routine);
@@ -230,7 +228,6 @@ class App {
     bool loading_ = false;
     std::vector<InputEvent> input_;
     ObjRef focusedInput_;
-    std::string previousScreen_;
 
     // Pointer state: what the press went down on, where the mouse is.
     bool pointerHeld_ = false;

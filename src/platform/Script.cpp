@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/App.h"
+#include "platform/KeyboardFocus.h"
 #include "platform/MemoryStore.h"
 
 namespace pisti {
@@ -48,10 +49,11 @@ const std::map<std::string, Shape> kCommands = {
     {"close", {0}},
 };
 // print/expect: what follows the first word.
-const std::map<std::string, std::size_t> kPrints = {
-    {"screen", 0}, {"text", 1}, {"active", 1}, {"tag", 1}, {"pref", 1}, {"prefs", 0}, {"tree", 0}};
-const std::map<std::string, std::size_t> kExpects = {
-    {"screen", 1}, {"text", 2}, {"active", 2}, {"pref", 2}, {"tag", 2}};
+const std::map<std::string, std::size_t> kPrints = {{"screen", 0}, {"text", 1}, {"active", 1},
+                                                    {"tag", 1},    {"pref", 1}, {"prefs", 0},
+                                                    {"tree", 0},   {"focus", 0}};
+const std::map<std::string, std::size_t> kExpects = {{"screen", 1}, {"text", 2}, {"active", 2},
+                                                     {"pref", 2},   {"tag", 2},  {"focus", 1}};
 
 // Empty when the line is well formed.
 std::string CheckLine(const std::vector<std::string>& w) {
@@ -384,6 +386,9 @@ void ScriptRunner::Print(const std::vector<std::string>& w) {
                  << '\n';
     } else if (what == "tree") {
         PrintTree();
+    } else if (what == "focus") {
+        ObjRef f = app_.Focus().Current();
+        out_ << "focus " << (f ? f->Name() : "(none)") << '\n';
     }
 }
 
@@ -431,6 +436,10 @@ ScriptRunner::Next ScriptRunner::Expect(const ScriptLine& line) {
         const auto value = PrefValueText(app_, w[2], false);
         if (!value) return Fail(line, "no value stored under '" + w[2] + "'");
         if (*value != w[3]) return Fail(line, "pref " + w[2] + " = " + QuoteScriptText(*value));
+    } else if (what == "focus") {
+        ObjRef f = app_.Focus().Current();
+        const std::string name = f ? f->Name() : "(none)";
+        if (name != w[2]) return Fail(line, "focus " + name);
     } else if (what == "tag") {
         const auto count = app_.FindWithTag(w[2]).size();
         if (std::to_string(count) != std::to_string(std::stol(w[3])))

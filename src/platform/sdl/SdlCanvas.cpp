@@ -423,7 +423,7 @@ bool SdlCanvas::WhiteTexture() {
 // The focus ring: a bright frame with a dark edge outside it, readable on any background.
 void SdlCanvas::DrawRing(const Affine& m, Vec2 size, Color color) {
     if (!WhiteTexture()) return;
-    const float pad = 0.07f;
+    const float pad = 0.04f;
     const float w = size.x + 2 * pad, h = size.y + 2 * pad;
     auto frame = [&](float thickness, float grow, Color c) {
         const float fw = w + 2 * grow, fh = h + 2 * grow;
