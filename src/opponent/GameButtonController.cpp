@@ -43,7 +43,7 @@ std::string GameButtonController::YesText(std::string_view popupCase, std::strin
 }
 
 std::string GameButtonController::NoText(std::string_view popupCase, std::string_view language) {
-    if (language == "TR") return popupCase == "CloseGame" ? "OYNA" : "HAYIR";
+    if (language == "TR") return popupCase == "CloseGame" ? "DEVAM" : "HAYIR";
     return popupCase == "CloseGame" ? "PLAY ON" : "STAY";
 }
 

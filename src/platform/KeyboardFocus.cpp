@@ -144,7 +144,8 @@ ObjRef KeyboardFocus::Nearest(std::string_view direction,
         const float dx = c.x - from.x, dy = c.y - from.y;
         const float along = dx * axis.x + dy * axis.y;
         const float across = std::fabs(dx * axis.y - dy * axis.x);
-        if (along <= 0.05f) continue;
+        // Only what lies that way, within a wide cone: not a far corner of the screen.
+        if (along <= 0.05f || across > 2 * along) continue;
         // Straight on is worth more than close by at a slant.
         const float score = along + 2.5f * across;
         if (!best || score < bestScore) {

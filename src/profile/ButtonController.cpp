@@ -3,6 +3,7 @@
 #include <span>
 
 #include "game/PopupBounce.h"
+#include "game/RunState.h"
 #include "profile/SettingsChoices.h"
 #include "profile/UserPrefsContoller.h"
 #include "table/TableLookup.h"
@@ -104,6 +105,8 @@ void ButtonController::GoTournamentGame() {
 
 void ButtonController::PlayTournamentGame() {
     KeyValueStore& store = Store();
+    int& paid = Run(*this).tournament.entryFeePaid;
+    paid = 0;
     if (Prefs::GetDivisonStage(store, Prefs::CurrentStageKey(store)) == 0) {
         int fee = 0;
 #ifdef PISTI_HAS_DIVISON_MANAGER
@@ -114,6 +117,7 @@ void ButtonController::PlayTournamentGame() {
         // A run is never bought on credit: a locked division's play does nothing.
         if (Prefs::GetCoinsAmount(store) < fee) return;
         Prefs::SetEarnCoins(store, -fee);
+        paid = fee;
     }
     Prefs::SetGameType(store, "Tournament");
     GetApp().LoadScreen("MatchMakingPage");

@@ -1,6 +1,7 @@
 #include "tournament/LeaveMatchMaking.h"
 
 #include "game/PopupBounce.h"
+#include "game/RunState.h"
 #include "profile/UserPrefsContoller.h"
 #include "tournament/MatchMakingManager.h"
 
@@ -12,9 +13,9 @@ std::string LeaveMatchMaking::Destination(std::string_view gameType) {
     return gameType == "Tournament" ? "TournamentPage" : "LandingPage";
 }
 
-bool LeaveMatchMaking::FeeAtStake(std::string_view gameType, int storedStage) {
+bool LeaveMatchMaking::FeeAtStake(std::string_view gameType, int storedStage, int feePaid) {
     // A first round's fee is paid on the tournament page; later rounds keep their stage.
-    return gameType == "Tournament" && storedStage == 0;
+    return gameType == "Tournament" && storedStage == 0 && feePaid > 0;
 }
 
 std::string LeaveMatchMaking::QuestionText(std::string_view language) {
@@ -51,7 +52,8 @@ bool LeaveMatchMaking::OnKey(std::string_view key) {
 void LeaveMatchMaking::AskLeave() {
     KeyValueStore& store = Store();
     const std::string gameType = Prefs::GetGameType(store);
-    if (!FeeAtStake(gameType, Prefs::GetDivisonStage(store, Prefs::CurrentStageKey(store)))) {
+    if (!FeeAtStake(gameType, Prefs::GetDivisonStage(store, Prefs::CurrentStageKey(store)),
+                    Run(*this).tournament.entryFeePaid)) {
         Leave();
         return;
     }

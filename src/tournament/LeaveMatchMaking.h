@@ -24,7 +24,7 @@ class LeaveMatchMaking : public Component {
 
     // Where going back leads, and whether it throws away a fee paid on the way in.
     static std::string Destination(std::string_view gameType);
-    static bool FeeAtStake(std::string_view gameType, int storedStage);
+    static bool FeeAtStake(std::string_view gameType, int storedStage, int feePaid);
     static std::string QuestionText(std::string_view language);
     static std::string YesText(std::string_view language);
     static std::string NoText(std::string_view language);
