@@ -4,9 +4,12 @@
 
 #include <SDL.h>
 
+#include <sstream>
+
 #include "EngineFixture.h"
 #include "platform/DrawList.h"
 #include "platform/KeyboardFocus.h"
+#include "platform/Script.h"
 #include "platform/sdl/SdlInput.h"
 
 namespace pisti::testing {
@@ -248,6 +251,23 @@ TEST(KeyNames, TheKeysTheGameKnows) {
         {SDLK_F5, KMOD_NONE, ""},
     };
     for (const auto& [key, mod, name] : cases) EXPECT_EQ(KeyName(key, mod), name) << name;
+}
+
+TEST(ScriptPointer, PressReleaseAndCloseAreCheckedBeforeTheScriptRuns) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"press\n", "s.txt:1: 'press' takes 1 argument, got 0"},
+        {"release A B\n", "s.txt:1: 'release' takes at most 1 argument, got 2"},
+        {"close now\n", "s.txt:1: 'close' takes 0 arguments, got 1"},
+        {"expect focus\n", "s.txt:1: 'expect focus' takes 1 argument, got 0"},
+        {"press A\nrelease\nrelease B\nclose\nprint focus\nexpect focus A\n", ""},
+    };
+    for (const auto& [text, message] : cases) {
+        std::istringstream in(text);
+        std::string error;
+        const bool ok = ParseScript(in, "s.txt", error).has_value();
+        EXPECT_EQ(ok, message.empty()) << text;
+        EXPECT_EQ(error.substr(0, message.size()), message) << text;
+    }
 }
 
 // A screen of buttons in a grid with a main one, and a popup over a cover with its own main

@@ -214,14 +214,10 @@ Routine GameButtonController::AskToCloseIE() {
         AppendPopupBounce(swap, decisionPopup);
     }
     GetApp().Tweens().Play(std::move(swap.SetTarget(Self())));
-    if (settingsOpen) {
-        co_await Wait(0.3);
-        if (decisionPopup) decisionPopup->SetActive(true);
-        co_await Wait(0.4);
-        if (settingPopup) settingPopup->SetActive(false);
-    } else {
-        co_await Wait(0.6);
-    }
+    co_await Wait(0.3);
+    if (decisionPopup) decisionPopup->SetActive(true);
+    co_await Wait(0.4);
+    if (settingsOpen && settingPopup) settingPopup->SetActive(false);
     busy_ = false;
 }
 
