@@ -351,6 +351,33 @@ TEST_F(KeyboardOnly, WithNothingAtStakeTheWindowClosesAtOnce) {
     EXPECT_TRUE(app().QuitRequested());
 }
 
+TEST_F(KeyboardOnly, ClosingOnMatchmakingRightAfterPayingTheFeeAsksToo) {
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        Start();
+        ASSERT_TRUE(app().LoadScreenNow("TournamentPage"));
+        Prefs::SetGameType(store(), "Tournament");
+        Prefs::SetGameLanguage(store(), "ENG");
+        app().State<RunState>().tournament.entryFeePaid = 500;  // a first round just bought
+        ASSERT_TRUE(app().LoadScreenNow("MatchMakingPage"));
+        Wait(0.5);
+        EXPECT_TRUE(app().RequestClose());
+        Wait(1);
+        ASSERT_TRUE(Active("LeavePopup"));
+        EXPECT_EQ(Text("LeaveQuestion"), LeaveMatchMaking::QuestionText("ENG", true));
+        EXPECT_EQ(Text("LeaveYesText"), "CLOSE");
+        if (yes) {
+            Press("LeaveYes");
+            EXPECT_TRUE(app().QuitRequested());
+            continue;
+        }
+        Key("Return");  // "no" is where focus starts
+        Wait(4);
+        EXPECT_FALSE(app().QuitRequested());
+        EXPECT_EQ(app().CurrentScreen(), "Game") << "the countdown went on";
+    }
+}
+
 TEST_F(KeyboardOnly, ATurkishPlayerIsAskedInTurkish) {
     Start();
     EnterSemiFinal(app());
