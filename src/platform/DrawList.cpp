@@ -104,7 +104,7 @@ void DrawList::AddRing(PictureService& pictures, const GameObject& o, const Affi
     item.object = &o;
     item.world = {m.a / sx, m.b / sx, m.c / sy, m.d / sy, m.tx, m.ty};
     item.size = {size.x * sx, size.y * sy};
-    item.color = Color::Bytes(255, 255, 255, 255);
+    item.color = Color::Bytes(255, 214, 64, 255);
     items_.push_back(item);
 }
 

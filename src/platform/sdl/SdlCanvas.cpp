@@ -433,7 +433,7 @@ void SdlCanvas::DrawRing(const Affine& m, Vec2 size, Color color) {
                  c);
         DrawQuad(caretTexture_, m, {fw / 2 - thickness / 2, 0}, {thickness, fh - 2 * thickness}, c);
     };
-    frame(0.1f, 0.025f, Color::Bytes(20, 20, 20, 150));
+    frame(0.1f, 0.025f, Color::Bytes(20, 20, 20, 190));
     frame(0.05f, 0, color);
 }
 
