@@ -103,7 +103,7 @@ struct Tally {
 };
 
 TEST(Statistics, SeededMatchesOfEveryKindCountExactly) {
-    auto app = MakeGameApp(20261223, true);
+    auto app = MakeGameApp(20261224, true);
     KeyValueStore& store = app->Store();
     Tally tally;
     const std::string day = "1432026";

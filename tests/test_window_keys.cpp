@@ -22,7 +22,10 @@ namespace {
 
 class KeyRecorder : public Component {
   public:
-    void OnKey(std::string_view key) override { keys.emplace_back(key); }
+    bool OnKey(std::string_view key) override {
+        keys.emplace_back(key);
+        return false;
+    }
     std::vector<std::string> keys;
 };
 
@@ -87,8 +90,11 @@ TEST_F(WindowKeys, F11AndAltEnterToggleFullscreenAndStayOutOfTheGame) {
     // The windowed size survives the round trips, for the next run.
     EXPECT_EQ(window_->Place().width, 360);
     EXPECT_EQ(window_->Place().height, 640);
+    // A plain Return is the game's (it presses the focused button), not a fullscreen toggle.
     Press(SDLK_RETURN);
-    EXPECT_EQ(Keys(), (std::vector<std::string>{"Return"}));
+    EXPECT_FALSE(window_->Place().fullscreen);
+    Press(SDLK_1);
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1"}));
 }
 
 }  // namespace

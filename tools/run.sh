@@ -12,7 +12,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   librsvg2-bin fontconfig fonts-dejavu-core fonts-roboto fonts-bebas-neue
-  xvfb xauth clang desktop-file-utils appstream
+  xvfb xauth xdotool clang desktop-file-utils appstream
 )
 
 install_missing() {

@@ -15,6 +15,7 @@ class DaysManager : public Component {
 
     void OnFrame() override;
     bool OnTap() override;
+    bool AnswersTaps() const override { return true; }
 
     // Computes the cell's identifier and draws the cell.
     void CheckDates();

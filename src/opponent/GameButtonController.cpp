@@ -30,16 +30,21 @@ std::string GameButtonController::QuestionText(std::string_view popupCase,
     if (popupCase == "NewGame")
         return turkish ? "Yeni Oyuna Başlamak İstediğinizden Emin Misiniz?"
                        : "Are You Sure You Want to Play New Game?";
+    if (popupCase == "CloseGame")
+        return turkish ? "Maç Yarıda Kalacak. Oyunu Kapatmak İstediğinize Emin Misiniz?"
+                       : "The Match Will Be Lost. Are You Sure You Want to Close The Game?";
     return {};
 }
 
 std::string GameButtonController::YesText(std::string_view popupCase, std::string_view language) {
-    if (language == "TR") return "EVET";
+    if (language == "TR") return popupCase == "CloseGame" ? "KAPAT" : "EVET";
+    if (popupCase == "CloseGame") return "CLOSE";
     return popupCase == "NewGame" ? "PLAY" : "QUIT";
 }
 
-std::string GameButtonController::NoText(std::string_view, std::string_view language) {
-    return language == "TR" ? "HAYIR" : "STAY";
+std::string GameButtonController::NoText(std::string_view popupCase, std::string_view language) {
+    if (language == "TR") return popupCase == "CloseGame" ? "DEVAM" : "HAYIR";
+    return popupCase == "CloseGame" ? "PLAY ON" : "STAY";
 }
 
 std::string GameButtonController::PlayAgainDestination(std::string_view gameType, int realStage,
@@ -71,43 +76,44 @@ void GameButtonController::OnFrame() {
             gameSound->picture->path = kSoundOnIcon;
     }
     const std::string& popupCase = Run(*this).tournament.popupCase;
-    if (popupCase == "QuitGame" || popupCase == "NewGame") {
+    if (popupCase == "QuitGame" || popupCase == "NewGame" || popupCase == "CloseGame") {
         const std::string language = Prefs::GetGameLanguage(Store());
         SetLabel(yesButtonText, YesText(popupCase, language));
         SetLabel(noButtonText, NoText(popupCase, language));
     }
 }
 
-void GameButtonController::OnKey(std::string_view key) {
-    if (key != "Escape") return;
+bool GameButtonController::OnKey(std::string_view key) {
+    if (key != "Escape") return false;
     App& app = GetApp();
-    if (app.Find("RulesPopup")) return;  // the how-to-play page on top closes by itself
+    if (app.Find("RulesPopup")) return false;  // the how-to-play page on top closes by itself
     // Topmost first: the popups that open over the end of the match, then the settings pair.
     if (auto* daily = app.FindComponent<DailyRewardManager>();
         daily && Shown(daily->dailyRewardPopup)) {
         HideDailyReward();
-        return;
+        return true;
     }
     if (auto* payout = app.FindComponent<PayoutManager>(); payout && Shown(payout->payoutPopup)) {
         EndGameClaim();
-        return;
+        return true;
     }
     if (Shown(decisionPopup)) {
         NoButton();
-        return;
+        return true;
     }
     if (Shown(settingPopup)) {
         HideSettings();
-        return;
+        return true;
     }
     if (Shown(app.Find("ThreeCardPopupContainer"))) {
         CloseThreeCardPopup();
-        return;
+        return true;
     }
     // The end-of-match popup has its own buttons; the settings stay behind it.
     if (auto* end = app.FindComponent<GameEndManager>(); end && Shown(end->gameEndContainer))
-        return;
+        return true;
     ShowSettings();
+    return true;
 }
 
 void GameButtonController::ShowSettings() {
@@ -180,9 +186,66 @@ Routine GameButtonController::HomeButtonIE() {
     busy_ = false;
 }
 
+bool GameButtonController::MatchAtStake() const {
+    auto* end = GetApp().FindComponent<GameEndManager>();
+    return end && !end->Settled() && !leaving_;
+}
+
+bool GameButtonController::OnCloseRequest() {
+    if (!MatchAtStake()) return false;
+    std::string& popupCase = Run(*this).tournament.popupCase;
+    if (popupCase == "CloseGame" && Shown(decisionPopup)) return true;  // already asking
+    popupCase = "CloseGame";
+    SetLabel(decisionPopupContent, QuestionText(popupCase, Prefs::GetGameLanguage(Store())));
+    StartRoutine(AskToCloseIE());
+    return true;
+}
+
+Routine GameButtonController::AskToCloseIE() {
+    while (busy_) co_await NextFrame();   // a popup still moving finishes first
+    if (Shown(decisionPopup)) co_return;  // a question was open: now it asks this
+    busy_ = true;
+    if (popupCoverFirst) popupCoverFirst->SetActive(true);
+    Sequence swap;
+    const bool settingsOpen = Shown(settingPopup);
+    if (settingsOpen)
+        swap.Append(ScaleTo(settingPopup, 1.4f, 0.2f)).Append(ScaleTo(settingPopup, 0.0f, 0.2f));
+    if (decisionPopup) {
+        if (!settingsOpen) decisionPopup->SetActive(true);
+        AppendPopupBounce(swap, decisionPopup);
+    }
+    GetApp().Tweens().Play(std::move(swap.SetTarget(Self())));
+    co_await Wait(0.3);
+    if (decisionPopup) decisionPopup->SetActive(true);
+    co_await Wait(0.4);
+    if (settingsOpen && settingPopup) settingPopup->SetActive(false);
+    busy_ = false;
+}
+
+Routine GameButtonController::StayIE() {
+    co_await NextFrame();
+    if (decisionPopup) {
+        Sequence hide;
+        hide.Append(ScaleTo(decisionPopup, 1.4f, 0.2f)).Append(ScaleTo(decisionPopup, 0.0f, 0.4f));
+        GetApp().Tweens().Play(std::move(hide));
+    }
+    co_await Wait(0.5);
+    if (decisionPopup) decisionPopup->SetActive(false);
+    if (popupCoverFirst && !Shown(settingPopup)) popupCoverFirst->SetActive(false);
+    busy_ = false;
+}
+
 void GameButtonController::YesButton() {
     if (busy_) return;
+    if (Run(*this).tournament.popupCase == "CloseGame") {
+        // Leaves as the home button's "yes" would, then the game ends.
+        leaving_ = true;
+        GetApp().CallIfPresent("AdsManager", "DestroyBanner");
+        GetApp().Quit();
+        return;
+    }
     busy_ = true;
+    leaving_ = true;
     StartRoutine(HideSettingsIE());
     StartRoutine(YesButtonIE());
 }
@@ -209,6 +272,10 @@ Routine GameButtonController::YesButtonIE() {
 void GameButtonController::NoButton() {
     if (busy_) return;
     busy_ = true;
+    if (Run(*this).tournament.popupCase == "CloseGame") {
+        StartRoutine(StayIE());  // straight back to the match
+        return;
+    }
     StartRoutine(NoButtonIE());
 }
 

@@ -24,7 +24,9 @@ class GameButtonController : public Component {
     void OnLoadEarly() override;
     void OnFrame() override;
     // Escape opens the settings, or closes whatever popup is on top.
-    void OnKey(std::string_view key) override;
+    bool OnKey(std::string_view key) override;
+    // Closing the window while the match is undecided asks first, with the decision popup.
+    bool OnCloseRequest() override;
 
     void ShowSettings();
     void HideSettings();
@@ -42,6 +44,8 @@ class GameButtonController : public Component {
     void EndGameClaim();
     void HideDailyReward();
     void CloseThreeCardPopup();
+    // Whether leaving now would throw away an undecided match (and a tournament stage).
+    bool MatchAtStake() const;
 
     // The texts of the decision popup for a question and a language.
     static std::string QuestionText(std::string_view popupCase, std::string_view language);
@@ -52,7 +56,11 @@ class GameButtonController : public Component {
                                             bool gameLost);
 
   private:
-    bool busy_ = false;  // a popup is moving; a second tap waits for it
+    Routine AskToCloseIE();
+    Routine StayIE();
+
+    bool busy_ = false;     // a popup is moving; a second tap waits for it
+    bool leaving_ = false;  // "yes" was pressed: the screen is being left anyway
 };
 
 }  // namespace pisti

@@ -1,9 +1,11 @@
 #include "platform/App.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 
+#include "platform/KeyboardFocus.h"
 #include "platform/Scene.h"
 
 namespace pisti {
@@ -21,7 +23,8 @@ App::App(AppConfig config, AppServices services, ComponentRegistry registry,
       log_(config_.verbose),
       random_(config_.seed),
       world_(*this),
-      loader_(std::make_unique<SceneLoader>(*this)) {
+      loader_(std::make_unique<SceneLoader>(*this)),
+      focus_(std::make_unique<KeyboardFocus>(*this)) {
     if (!runState_) runState_ = std::make_unique<RunStateBase>();
 }
 
@@ -161,6 +164,7 @@ void App::Step(double dt) {
         pendingScreen_.clear();
         LoadScreenNow(next);
     }
+    UpdateLook();
 }
 
 void App::RunFrames(int frames, double dt) {
@@ -250,6 +254,24 @@ void App::QueueText(std::string utf8) {
 void App::QueueDrag(Vec2 worldDelta) {
     input_.push_back({InputEvent::Drag, worldDelta, {}});
 }
+void App::QueuePointerDown(Vec2 worldPoint, PointerKind kind) {
+    input_.push_back({InputEvent::Down, worldPoint, {}, kind});
+}
+void App::QueuePointerMove(Vec2 worldPoint, PointerKind kind) {
+    // Only where the pointer ended up matters between two frames.
+    if (!input_.empty() && input_.back().kind == InputEvent::Move &&
+        input_.back().pointer == kind) {
+        input_.back().point = worldPoint;
+        return;
+    }
+    input_.push_back({InputEvent::Move, worldPoint, {}, kind});
+}
+void App::QueuePointerUp(Vec2 worldPoint, PointerKind kind) {
+    input_.push_back({InputEvent::Up, worldPoint, {}, kind});
+}
+void App::QueuePointerLeave() {
+    input_.push_back({InputEvent::Leave, {}, {}, PointerKind::Mouse});
+}
 
 void App::DeliverInput() {
     std::vector<InputEvent> events;
@@ -267,6 +289,12 @@ void App::DeliverInput() {
                 break;
             case InputEvent::Drag:
                 DeliverDrag(e.point);
+                break;
+            case InputEvent::Down:
+            case InputEvent::Move:
+            case InputEvent::Up:
+            case InputEvent::Leave:
+                DeliverPointer(e.kind, e.point, e.pointer);
                 break;
         }
     }
@@ -305,7 +333,45 @@ ObjRef App::HitTest(Vec2 point) {
 }
 
 void App::DeliverTap(Vec2 point) {
-    ObjRef hit = HitTest(point);
+    focus_->HideRing();
+    DeliverTapTo(HitTest(point));
+}
+
+void App::DeliverPointer(int kind, Vec2 point, PointerKind pointer) {
+    if (kind == InputEvent::Leave) {
+        mouse_.reset();
+        return;
+    }
+    if (pointer == PointerKind::Mouse)
+        mouse_ = point;
+    else
+        mouse_.reset();  // a finger hovers nothing
+    if (kind == InputEvent::Down) {
+        focus_->HideRing();
+        pointerHeld_ = true;
+        pressed_ = HitTest(point);
+        pressedOver_ = true;
+        return;
+    }
+    if (!pointerHeld_) return;
+    ObjRef over = HitTest(point);
+    pressedOver_ = over == pressed_;
+    if (kind == InputEvent::Up) {
+        pointerHeld_ = false;
+        ObjRef pressed = pressed_;
+        pressed_ = {};
+        // Released where it went down: a tap. Dragged off first: nothing.
+        if (over == pressed) DeliverTapTo(over);
+    }
+}
+
+void App::PressByKey(ObjRef target) {
+    keyPressed_ = target;
+    keyPressedUntil_ = time_ + 0.12;
+    DeliverTapTo(target);
+}
+
+void App::DeliverTapTo(ObjRef hit) {
     if (GameObject* focused = focusedInput_.get(); focused && hit != focusedInput_) {
         focused->input->focused = false;
         focusedInput_ = {};
@@ -374,7 +440,11 @@ std::string CleanUtf8(const std::string& in) {
 
 void App::DeliverKey(const std::string& key) {
     if (GameObject* f = focusedInput_.get()) {
-        if (key == "Backspace") {
+        if (key == "Tab" || key == "Shift+Tab") {
+            f->input->focused = false;
+            focusedInput_ = {};
+            focus_->HandleKey(key);
+        } else if (key == "Backspace") {
             PopCharacter(f->text->text);
         } else if (key == "Return" || key == "Enter" || key == "Escape") {
             f->input->focused = false;
@@ -382,11 +452,83 @@ void App::DeliverKey(const std::string& key) {
         }
         return;  // typing is not a game key
     }
+    auto toComponents = [&] {
+        bool used = false;
+        const std::size_t count = world_.AllComponents().size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Component* c = world_.AllComponents()[i];
+            if (c && c->lateDone_ && c->Object().ActiveInTree()) used = c->OnKey(key) || used;
+        }
+        return used;
+    };
+    // A list that scrolls takes the up and down arrows before the focus ring does.
+    if ((key == "Up" || key == "Down") && toComponents()) return;
+    if (focus_->HandleKey(key)) return;
+    const bool used = toComponents();
+    // Escape closes the popup on top, else goes back a screen, unless a component did more.
+    if (!used && key == "Escape") focus_->Back();
+}
+
+bool App::AnswersTaps(const GameObject& o) const {
+    if (o.input) return true;
+    if (o.button && o.button->interactable) return true;
+    for (const auto& c : o.Components())
+        if (c->lateDone_ && c->AnswersTaps()) return true;
+    return false;
+}
+
+void App::Shake(ObjRef object) {
+    if (!object) return;
+    for (ShakeEntry& s : shaking_)
+        if (s.object == object) {
+            s.start = time_;
+            return;
+        }
+    shaking_.push_back({object, time_});
+}
+
+bool App::RequestClose() {
     const auto& all = world_.AllComponents();
     const std::size_t count = all.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = world_.AllComponents()[i];
-        if (c && c->lateDone_ && c->Object().ActiveInTree()) c->OnKey(key);
+        if (c && c->lateDone_ && c->Object().ActiveInTree() && c->OnCloseRequest()) return true;
+    }
+    Quit();
+    return false;
+}
+
+void App::UpdateLook() {
+    constexpr double kShakeSeconds = 0.32;
+    look_.hovered = {};
+    look_.pressed = {};
+    look_.focused = {};
+    look_.handCursor = false;
+    look_.shakes.clear();
+    if (mouse_) {
+        ObjRef over = HitTest(*mouse_);
+        look_.handCursor = over && AnswersTaps(*over);
+        if (look_.handCursor && !pointerHeld_) look_.hovered = over.Id();
+    }
+    if (pointerHeld_ && pressedOver_ && pressed_ && AnswersTaps(*pressed_))
+        look_.pressed = pressed_.Id();
+    if (keyPressed_ && time_ < keyPressedUntil_)
+        look_.pressed = keyPressed_.Id();
+    else
+        keyPressed_ = {};
+    if (focus_->RingVisible())
+        if (ObjRef f = focus_->Current()) look_.focused = f.Id();
+    for (std::size_t i = 0; i < shaking_.size();) {
+        const double t = time_ - shaking_[i].start;
+        if (!shaking_[i].object || t >= kShakeSeconds) {
+            shaking_.erase(shaking_.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        // Three swings that die away.
+        const double fade = 1.0 - t / kShakeSeconds;
+        const double x = 0.07 * fade * std::sin(t / kShakeSeconds * 3.0 * 2.0 * 3.14159265358979);
+        look_.shakes.push_back({shaking_[i].object.Id(), static_cast<float>(x)});
+        ++i;
     }
 }
 

@@ -36,6 +36,23 @@ struct AppConfig {
 };
 
 class SceneLoader;
+class KeyboardFocus;
+
+enum class PointerKind { Mouse, Touch };
+
+// How input shows on screen without touching any object: the hovered taker lifts, the pressed
+// one sinks, the keyboard focus wears a ring, a refused card shakes. The draw list applies it.
+struct InputLook {
+    ObjectId hovered;
+    ObjectId pressed;
+    ObjectId focused;  // only while the ring shows
+    struct Shake {
+        ObjectId object;
+        float offsetX = 0;  // world units, this frame
+    };
+    std::vector<Shake> shakes;
+    bool handCursor = false;
+};
 
 class App {
   public:
@@ -102,8 +119,17 @@ class App {
     void RunFor(double seconds, double dt = 1.0 / 60.0);
 
     // --- Input ----------------------------------------------------------------------------
-    // A tap at world coordinates, delivered at the start of the next frame.
+    // A tap at world coordinates, delivered at the start of the next frame: a press and its
+    // release in one.
     void QueueTap(Vec2 worldPoint);
+    // A pointer's press, move and release, delivered in order at the start of the next frame.
+    // A release over the taker the press was on is a tap (in that frame); anywhere else it
+    // cancels. A mouse also hovers; a touch does not.
+    void QueuePointerDown(Vec2 worldPoint, PointerKind kind);
+    void QueuePointerMove(Vec2 worldPoint, PointerKind kind);
+    void QueuePointerUp(Vec2 worldPoint, PointerKind kind);
+    void QueuePointerLeave();  // the mouse left the window
+    bool PointerHeld() const { return pointerHeld_; }
     void QueueKey(std::string key);
     void QueueText(std::string utf8);
     // A drag step, given to every active component's OnDrag at the start of the next frame.
@@ -112,6 +138,19 @@ class App {
     ObjRef HitTest(Vec2 worldPoint);
     // Size of the object's tap area in world units (before rotation), or nothing.
     std::optional<Vec2> WorldSize(const GameObject& object);
+    // Whether a tap on the object would do something now (a live button, a text field, or a
+    // component that says so).
+    bool AnswersTaps(const GameObject& object) const;
+    // The keyboard focus (Tab, arrows, Return/Space, Escape's back rule).
+    KeyboardFocus& Focus() { return *focus_; }
+    // A small sideways shake of the object as drawn (a refused move); no object changes.
+    void Shake(ObjRef object);
+    // The look of the last frame's input, for the draw list and the cursor.
+    const InputLook& Look() const { return look_; }
+
+    // The window is asked to close (its close button, Alt+F4, the system's quit): a component
+    // may hold it open to ask the player first; otherwise the app quits. True when held.
+    bool RequestClose();
 
     // --- Timed sequences ------------------------------------------------------------------
     void StartRoutine(Component& owner, Routine routine);
@@ -131,8 +170,13 @@ class App {
                        const std::string& argument = {});
 
   private:
+    friend class KeyboardFocus;
     void DeliverInput();
     void DeliverTap(Vec2 point);
+    void DeliverTapTo(ObjRef hit);
+    void PressByKey(ObjRef target);
+    void DeliverPointer(int kind, Vec2 point, PointerKind pointer);
+    void UpdateLook();
     void DeliverKey(const std::string& key);
     void DeliverText(const std::string& text);
     void DeliverDrag(Vec2 delta);
@@ -153,9 +197,14 @@ class App {
         Component* component;
     };
     struct InputEvent {
-        enum Kind { Tap, Key, Text, Drag } kind;
+        enum Kind { Tap, Key, Text, Drag, Down, Move, Up, Leave } kind;
         Vec2 point;
         std::string value;
+        PointerKind pointer = PointerKind::Mouse;
+    };
+    struct ShakeEntry {
+        ObjRef object;
+        double start;
     };
 
     AppConfig config_;
@@ -182,6 +231,17 @@ class App {
     bool loading_ = false;
     std::vector<InputEvent> input_;
     ObjRef focusedInput_;
+
+    // Pointer state: what the press went down on, where the mouse is.
+    bool pointerHeld_ = false;
+    ObjRef pressed_;
+    bool pressedOver_ = false;   // the held pointer is over the pressed taker
+    std::optional<Vec2> mouse_;  // last mouse position inside the window
+    std::unique_ptr<KeyboardFocus> focus_;
+    std::vector<ShakeEntry> shaking_;
+    ObjRef keyPressed_;  // pressed by Return/Space: sinks for a moment
+    double keyPressedUntil_ = 0;
+    InputLook look_;
 };
 
 }  // namespace pisti

@@ -27,8 +27,16 @@ class Component {
     virtual void OnFrame() {}
     // The object (or the popup it belongs to) was tapped; return true when the tap was used.
     virtual bool OnTap() { return false; }
-    // A key press: names like "1", "Escape", "Return", "Backspace", "A".
-    virtual void OnKey(std::string_view /*key*/) {}
+    // A key press: names like "1", "Escape", "Backspace", "A"; true when the key was used
+    // (an Escape nobody used falls to the engine's back rule).
+    virtual bool OnKey(std::string_view /*key*/) { return false; }
+    // Whether a tap on the object would do something now: the pointer's highlight and hand
+    // cursor follow it.
+    virtual bool AnswersTaps() const { return false; }
+    // Whether keyboard focus may rest on the object (by default: whenever it answers taps).
+    virtual bool TakesFocus() const { return AnswersTaps(); }
+    // The window is asked to close; true holds it open (the component asks the player first).
+    virtual bool OnCloseRequest() { return false; }
     // A finger or the held mouse button moved by this much (world units, y up).
     virtual void OnDrag(Vec2 /*worldDelta*/) {}
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/App.h"
 #include "platform/World.h"
 
 namespace pisti {
@@ -17,6 +18,7 @@ Affine LocalMatrix(const GameObject& o) {
 void DrawList::Build(const World& world, PictureService& pictures) {
     items_.clear();
     hidden_.clear();
+    look_ = &world.GetApp().Look();
     const Affine identity;
     for (ObjRef root : world.Roots())
         if (const GameObject* o = root.get()) Visit(world, pictures, *o, identity);
@@ -33,7 +35,7 @@ void DrawList::Visit(const World& world, PictureService& pictures, const GameObj
         if (!placeholder) placeholder = world.FindPath(o.input->placeholderPath);
         if (placeholder) hidden_.push_back(placeholder->Id());
     }
-    const Affine m = parent * LocalMatrix(o);
+    const Affine m = Decorate(o, parent * LocalMatrix(o));
     if (o.picture && !o.picture->path.empty() && o.picture->color.a > 0) {
         if (auto px = pictures.PictureSize(o.picture->path)) {
             DrawItem item;
@@ -59,6 +61,51 @@ void DrawList::Visit(const World& world, PictureService& pictures, const GameObj
     }
     for (ObjectId id : o.ChildIds())
         if (const GameObject* child = world.Get(id)) Visit(world, pictures, *child, m);
+    if (look_->focused == o.Id()) AddRing(pictures, o, m);
+}
+
+Affine DrawList::Decorate(const GameObject& o, Affine m) const {
+    const InputLook& look = *look_;
+    const ObjectId id = o.Id();
+    if (!look.shakes.empty())
+        for (const InputLook::Shake& s : look.shakes)
+            if (s.object == id) m.tx += s.offsetX;
+    // Scaled about the object's own centre, which is where pictures are centred.
+    float grow = 1;
+    if (look.pressed == id)
+        grow = 0.94f;
+    else if (look.hovered == id)
+        grow = 1.05f;
+    if (grow != 1) {
+        m.a *= grow;
+        m.b *= grow;
+        m.c *= grow;
+        m.d *= grow;
+    }
+    return m;
+}
+
+void DrawList::AddRing(PictureService& pictures, const GameObject& o, const Affine& m) {
+    Vec2 size;
+    if (o.hitSize) {
+        size = *o.hitSize;
+    } else if (o.picture && !o.picture->path.empty()) {
+        auto px = pictures.PictureSize(o.picture->path);
+        if (!px) return;
+        size = {px->x / kPixelsPerUnit, px->y / kPixelsPerUnit};
+    } else {
+        return;
+    }
+    // Upright in world units, so the ring keeps its own thickness on any button.
+    const float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+    if (sx <= 0 || sy <= 0) return;
+    DrawItem item;
+    item.kind = DrawItem::Kind::Ring;
+    item.object = &o;
+    item.world = {m.a / sx, m.b / sx, m.c / sy, m.d / sy, m.tx, m.ty};
+    item.size = {size.x * sx, size.y * sy};
+    item.color = Color::Bytes(255, 214, 64, 255);
+    items_.push_back(item);
 }
 
 namespace {
@@ -95,7 +142,9 @@ std::uint64_t DrawList::Fingerprint() const {
     const std::uint64_t count = items_.size();
     hash.Bytes(&count, sizeof count);
     for (const DrawItem& item : items_) {
-        const unsigned char kind = item.kind == DrawItem::Kind::Picture ? 1 : 2;
+        const unsigned char kind = item.kind == DrawItem::Kind::Picture ? 1
+                                   : item.kind == DrawItem::Kind::Text  ? 2
+                                                                        : 3;
         hash.Bytes(&kind, 1);
         for (float v : {item.world.a, item.world.b, item.world.c, item.world.d, item.world.tx,
                         item.world.ty, item.size.x, item.size.y})

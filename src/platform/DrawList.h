@@ -11,11 +11,13 @@
 namespace pisti {
 
 class World;
+struct InputLook;
 
 // One thing to draw: a picture or a text label, placed by its object's world matrix. The
 // window and the offscreen screenshot draw the same list, back to front.
 struct DrawItem {
-    enum class Kind { Picture, Text } kind = Kind::Picture;
+    // Ring: the keyboard focus, a frame of `size` around the local origin (world units).
+    enum class Kind { Picture, Text, Ring } kind = Kind::Picture;
     const GameObject* object = nullptr;
     Affine world;  // local unit square -> world units
     Vec2 size;     // picture size in local world units (pixels / kPixelsPerUnit)
@@ -27,7 +29,9 @@ struct DrawItem {
 
 // Walks the world depth first (roots in order, later siblings over earlier ones), skipping
 // inactive subtrees, zero scale, fully transparent items and empty texts. A text field's
-// placeholder is left out while the field holds text.
+// placeholder is left out while the field holds text. The app's input look is applied as
+// drawn: a hovered taker lifts, a pressed one sinks, a shaking one swings sideways (its
+// children with it), the focused one gets a ring over it.
 class DrawList {
   public:
     void Build(const World& world, PictureService& pictures);
@@ -39,6 +43,9 @@ class DrawList {
   private:
     void Visit(const World& world, PictureService& pictures, const GameObject& object,
                const Affine& parent);
+    Affine Decorate(const GameObject& object, Affine m) const;
+    void AddRing(PictureService& pictures, const GameObject& object, const Affine& m);
+    const InputLook* look_ = nullptr;
     std::vector<DrawItem> items_;   // reused frame to frame
     std::vector<ObjectId> hidden_;  // placeholders of fields that hold text
 };

@@ -72,6 +72,10 @@ struct ButtonBinding {
     bool interactable = true;
 };
 
+// What the keyboard makes of a tap taker: the button a screen or popup starts its focus on,
+// the one Escape presses (close, back, "no"), or one that focus passes over.
+enum class FocusRole { Plain, Main, Back, Skip };
+
 class GameObject {
   public:
     GameObject(World& world, ObjectId id, std::uint64_t sequence);
@@ -121,6 +125,7 @@ class GameObject {
     std::optional<ButtonBinding> button;
     bool takesTaps = false;       // covers and other tap catchers without a button
     std::optional<Vec2> hitSize;  // tap area in local units; default: the picture's size
+    FocusRole focusRole = FocusRole::Plain;
 
     // Alpha of the picture and the text label, whichever the object has.
     float Alpha() const;

@@ -17,7 +17,7 @@ namespace {
 
 const std::set<std::string> kObjectKeys = {
     "name", "tag",  "active", "keep",   "pos",   "rot",        "scale",    "picture", "color",
-    "text", "size", "taps",   "button", "input", "components", "children", "use"};
+    "text", "size", "taps",   "button", "input", "components", "children", "use",     "role"};
 
 int LineOf(const std::string& text, std::size_t byte) {
     byte = std::min(byte, text.size());
@@ -234,6 +234,18 @@ bool SceneLoader::BuildObject(const Json& rawNode, ObjRef parent, const std::str
         o.hitSize = Vec2{s.x, s.y};
     }
     if (node.contains("taps")) o.takesTaps = node["taps"].get<bool>();
+    if (node.contains("role")) {
+        const Json& r = node["role"];
+        const std::string role = r.is_string() ? r.get<std::string>() : std::string();
+        if (role == "main")
+            o.focusRole = FocusRole::Main;
+        else if (role == "back")
+            o.focusRole = FocusRole::Back;
+        else if (role == "skip")
+            o.focusRole = FocusRole::Skip;
+        else
+            return fail("\"role\" must be \"main\", \"back\" or \"skip\"");
+    }
     if (node.contains("button")) {
         const Json& b = node["button"];
         ButtonBinding binding;

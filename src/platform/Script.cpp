@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/App.h"
+#include "platform/KeyboardFocus.h"
 #include "platform/MemoryStore.h"
 
 namespace pisti {
@@ -39,26 +40,33 @@ bool ParseCount(const std::string& s, long& value) {
 struct Shape {
     std::size_t min;
     bool more = false;
+    std::size_t max = 0;  // with `more`: at most this many (0: no limit)
 };
 const std::map<std::string, Shape> kCommands = {
     {"wait", {1}},       {"frames", {1}}, {"tap", {1}},         {"tapat", {2}},
     {"type", {1, true}}, {"key", {1}},    {"print", {1, true}}, {"expect", {1, true}},
-    {"screenshot", {1}}, {"quit", {0}},
+    {"screenshot", {1}}, {"quit", {0}},   {"press", {1}},       {"release", {0, true, 1}},
+    {"close", {0}},
 };
 // print/expect: what follows the first word.
-const std::map<std::string, std::size_t> kPrints = {
-    {"screen", 0}, {"text", 1}, {"active", 1}, {"tag", 1}, {"pref", 1}, {"prefs", 0}, {"tree", 0}};
-const std::map<std::string, std::size_t> kExpects = {
-    {"screen", 1}, {"text", 2}, {"active", 2}, {"pref", 2}, {"tag", 2}};
+const std::map<std::string, std::size_t> kPrints = {{"screen", 0}, {"text", 1}, {"active", 1},
+                                                    {"tag", 1},    {"pref", 1}, {"prefs", 0},
+                                                    {"tree", 0},   {"focus", 0}};
+const std::map<std::string, std::size_t> kExpects = {{"screen", 1}, {"text", 2}, {"active", 2},
+                                                     {"pref", 2},   {"tag", 2},  {"focus", 1}};
 
 // Empty when the line is well formed.
 std::string CheckLine(const std::vector<std::string>& w) {
     auto it = kCommands.find(w[0]);
     if (it == kCommands.end())
         return "unknown command '" + w[0] +
-               "' (wait, frames, tap, tapat, type, key, print, expect, screenshot, quit)";
+               "' (wait, frames, tap, tapat, press, release, type, key, close, print, expect, "
+               "screenshot, quit)";
     const std::size_t args = w.size() - 1;
     const Shape shape = it->second;
+    if (shape.more && shape.max > 0 && args > shape.max)
+        return "'" + w[0] + "' takes at most " + std::to_string(shape.max) + " argument" +
+               (shape.max == 1 ? "" : "s") + ", got " + std::to_string(args);
     if (shape.more ? args < shape.min : args != shape.min)
         return "'" + w[0] + "' takes " + (shape.more ? "at least " : "") +
                std::to_string(shape.min) + " argument" + (shape.min == 1 ? "" : "s") + ", got " +
@@ -279,6 +287,27 @@ ScriptRunner::Next ScriptRunner::Execute(const ScriptLine& line) {
         framesLeft_ = 1;
         return Next::Frames;
     }
+    if (cmd == "press" || cmd == "release") {
+        if (w.size() > 1) {
+            ObjRef target = app_.Find(w[1]);
+            if (!target) return Fail(line, "no active object named '" + w[1] + "'");
+            const Vec3 at = target->WorldPosition();
+            pointer_ = {at.x, at.y};
+        }
+        if (cmd == "press") {
+            app_.QueuePointerDown(pointer_, PointerKind::Mouse);
+        } else {
+            app_.QueuePointerMove(pointer_, PointerKind::Mouse);
+            app_.QueuePointerUp(pointer_, PointerKind::Mouse);
+        }
+        framesLeft_ = 1;
+        return Next::Frames;
+    }
+    if (cmd == "close") {
+        app_.RequestClose();
+        framesLeft_ = 1;
+        return Next::Frames;
+    }
     if (cmd == "tapat") {
         double x = 0, y = 0;
         ParseNumber(w[1], x);
@@ -357,6 +386,9 @@ void ScriptRunner::Print(const std::vector<std::string>& w) {
                  << '\n';
     } else if (what == "tree") {
         PrintTree();
+    } else if (what == "focus") {
+        ObjRef f = app_.Focus().Current();
+        out_ << "focus " << (f ? f->Name() : "(none)") << '\n';
     }
 }
 
@@ -404,6 +436,10 @@ ScriptRunner::Next ScriptRunner::Expect(const ScriptLine& line) {
         const auto value = PrefValueText(app_, w[2], false);
         if (!value) return Fail(line, "no value stored under '" + w[2] + "'");
         if (*value != w[3]) return Fail(line, "pref " + w[2] + " = " + QuoteScriptText(*value));
+    } else if (what == "focus") {
+        ObjRef f = app_.Focus().Current();
+        const std::string name = f ? f->Name() : "(none)";
+        if (name != w[2]) return Fail(line, "focus " + name);
     } else if (what == "tag") {
         const auto count = app_.FindWithTag(w[2]).size();
         if (std::to_string(count) != std::to_string(std::stol(w[3])))

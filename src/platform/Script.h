@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Math.h"
+
 namespace pisti {
 
 class App;
@@ -67,6 +69,7 @@ class ScriptRunner {
     std::size_t next_ = 0;
     int framesLeft_ = 0;
     std::optional<double> waitUntil_;
+    Vec2 pointer_;  // where `press` and `release` put the mouse last
     State state_ = State::Running;
 };
 

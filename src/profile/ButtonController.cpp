@@ -56,13 +56,18 @@ void ButtonController::OnFrame() {
     if (GetApp().Find("SettingPopup")) RefreshSettingsDisplay();
 }
 
-void ButtonController::OnKey(std::string_view key) {
-    if (key != "Escape") return;
-    if (GetApp().Find("RulesPopup")) return;  // the how-to-play page on top closes by itself
-    if (settingPopup && settingPopup->ActiveInTree())
+bool ButtonController::OnKey(std::string_view key) {
+    if (key != "Escape") return false;
+    if (GetApp().Find("RulesPopup")) return false;  // the how-to-play page on top closes by itself
+    if (settingPopup && settingPopup->ActiveInTree()) {
         HideSettings();
-    else if (dailyPopup && dailyPopup->ActiveInTree())
+        return true;
+    }
+    if (dailyPopup && dailyPopup->ActiveInTree()) {
         HideDailyPopup();
+        return true;
+    }
+    return false;
 }
 
 void ButtonController::RefreshSettingsDisplay() {
@@ -103,6 +108,8 @@ void ButtonController::GoTournamentGame() {
 
 void ButtonController::PlayTournamentGame() {
     KeyValueStore& store = Store();
+    int& paid = Run(*this).tournament.entryFeePaid;
+    paid = 0;
     if (Prefs::GetDivisonStage(store, Prefs::CurrentStageKey(store)) == 0) {
         int fee = 0;
 #ifdef PISTI_HAS_DIVISON_MANAGER
@@ -113,6 +120,7 @@ void ButtonController::PlayTournamentGame() {
         // A run is never bought on credit: a locked division's play does nothing.
         if (Prefs::GetCoinsAmount(store) < fee) return;
         Prefs::SetEarnCoins(store, -fee);
+        paid = fee;
     }
     Prefs::SetGameType(store, "Tournament");
     GetApp().LoadScreen("MatchMakingPage");

@@ -23,7 +23,7 @@ class ButtonController : public Component {
     void OnLoadEarly() override;
     void OnFrame() override;
     // The back key closes the popup that is open.
-    void OnKey(std::string_view key) override;
+    bool OnKey(std::string_view key) override;
 
     // Play buttons and screen changes.
     void PlayNormalGame();

@@ -85,14 +85,17 @@ void HelpPopups::OnLoadLate() {
     SetLabel(rulesButtonText, HelpTexts::HowToPlayButton(Turkish()));
 }
 
-void HelpPopups::OnKey(std::string_view key) {
-    if (key != "Escape") return;
+bool HelpPopups::OnKey(std::string_view key) {
+    if (key != "Escape") return false;
     if (resetQuestion && resetQuestion->ActiveInTree())
         KeepStatistics();
     else if (statsPopup && statsPopup->ActiveInTree())
         HideStatistics();
     else if (rulesPopup && rulesPopup->ActiveInTree())
         HideRules();
+    else
+        return false;
+    return true;
 }
 
 // A page reopened while it closes stays open.

@@ -19,7 +19,7 @@ class HelpPopups : public Component {
 
     void OnLoadEarly() override;  // every page closed
     void OnLoadLate() override;
-    void OnKey(std::string_view key) override;
+    bool OnKey(std::string_view key) override;
 
     void ShowRules();
     void HideRules();

@@ -92,12 +92,19 @@ void ScrollList::Place() {
     }
 }
 
-void ScrollList::OnKey(std::string_view key) {
+bool ScrollList::OnKey(std::string_view key) {
     const float page = std::max(step, top - bottom - step);
-    if (key == "Down" || key == "WheelDown") ScrollBy(step);
-    if (key == "Up" || key == "WheelUp") ScrollBy(-step);
-    if (key == "PageDown") ScrollBy(page);
-    if (key == "PageUp") ScrollBy(-page);
+    if (key == "Down" || key == "WheelDown")
+        ScrollBy(step);
+    else if (key == "Up" || key == "WheelUp")
+        ScrollBy(-step);
+    else if (key == "PageDown")
+        ScrollBy(page);
+    else if (key == "PageUp")
+        ScrollBy(-page);
+    else
+        return false;
+    return true;
 }
 
 // Content follows the finger: dragging up shows what lies below.

@@ -24,7 +24,7 @@ class ScrollList : public Component {
         float gapAfter = 0.06f;
     };
 
-    void OnKey(std::string_view key) override;
+    bool OnKey(std::string_view key) override;
     void OnDrag(Vec2 worldDelta) override;
 
     void Clear();

@@ -9,6 +9,7 @@ namespace pisti {
 class DeletePrefs : public Component {
   public:
     bool OnTap() override;
+    bool AnswersTaps() const override { return true; }
     // Also callable from a button: "DeletePrefs.DeleteAll".
     void DeleteAll();
     static void Wipe(KeyValueStore& store);

@@ -36,7 +36,11 @@ bool Cards::CanThrow() const {
 }
 
 void Cards::OnClick() {
-    if (!CanThrow()) return;
+    if (!CanThrow()) {
+        // Refused (not the human's turn): the card only shakes, silently.
+        if (Object().Tag() == "Player") GetApp().Shake(Self());
+        return;
+    }
     ThrowCard();
     if (auto* sound = GetApp().FindComponent<SoundManager>()) sound->ThrowingCard();
 }

@@ -31,6 +31,10 @@ class Cards : public Component {
 
     void OnLoadEarly() override;  // finds deckManager
     bool OnTap() override;        // OnClick
+    // A card of the human's hand answers while it can be thrown (the pointer's highlight);
+    // cards are thrown by keys 1-4, so focus passes over them.
+    bool AnswersTaps() const override { return CanThrow(); }
+    bool TakesFocus() const override { return false; }
 
     // deck: cards not yet dealt; hands: cards in both hands, the thrown one included; middle:
     // cards on the pile before the throw; top: lastThrownCard; card: the thrown card's code.

@@ -29,8 +29,10 @@ bool PlayerInput::Covered(ObjRef card) {
     return hit && !hit->GetComponent<Cards>();
 }
 
-void PlayerInput::OnKey(std::string_view key) {
-    if (key.size() == 1 && key[0] >= '1' && key[0] <= '4') ThrowNth(key[0] - '0');
+bool PlayerInput::OnKey(std::string_view key) {
+    if (key.size() != 1 || key[0] < '1' || key[0] > '4') return false;
+    ThrowNth(key[0] - '0');
+    return true;
 }
 
 void PlayerInput::OnFrame() {

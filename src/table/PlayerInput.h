@@ -15,7 +15,7 @@ class PlayerInput : public Component {
     float autoplayMinPause = 0.3f;  // seconds before an autoplayed throw
     float autoplayMaxPause = 0.8f;
 
-    void OnKey(std::string_view key) override;
+    bool OnKey(std::string_view key) override;
     void OnFrame() override;  // autoplay
 
     // The human's hand from left to right (the slot order of the layout).

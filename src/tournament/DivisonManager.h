@@ -19,6 +19,7 @@ class DivisonManager : public Component {
 
     void OnLoadLate() override;  // CompetenceCheck, TitleCheck, SelectedDivisonManager
     bool OnTap() override;
+    bool AnswersTaps() const override { return true; }
 
     // Locked: the balance is below the fee while no run is under way.
     static bool IsLocked(int coins, int entryFee, int stage) {

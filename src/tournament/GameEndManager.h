@@ -33,6 +33,8 @@ class GameEndManager : public Component {
     void YouLostPopup();
     // Lowers the selected challenge date's count by the match's pistis and pays its reward once.
     void DailyChallengeAction();
+    // Whether the match was decided and stored (the popup opened).
+    bool Settled() const { return settled_; }
 
   private:
     void StableContent();

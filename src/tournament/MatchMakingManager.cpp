@@ -134,6 +134,7 @@ Routine MatchMakingManager::CountDownIE() {
         if (*digit) tweens.Play(FadeTo(*digit, 0, 0.4f));
         co_await Wait(0.45);
     }
+    while (holdCountdown) co_await NextFrame();
     app.LoadScreen("Game");
 }
 

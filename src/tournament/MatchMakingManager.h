@@ -16,6 +16,8 @@ class MatchMakingManager : public Component {
     ObjRef amaCoins, proCoins, masterCoins;
     ObjRef amaTrophy, proTrophy, masterTrophy;
     ObjRef numberThree, numberTwo, numberOne;
+    // The game screen waits while the player is asked whether to leave.
+    bool holdCountdown = false;
 
     // PickOpponent, UserInformationCheck, GeneralInformationCheck, the countdown, banner removed.
     void OnLoadLate() override;

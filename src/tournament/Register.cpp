@@ -2,6 +2,7 @@
 #include "tournament/ComponentPicker.h"
 #include "tournament/DivisonManager.h"
 #include "tournament/EntranceFee.h"
+#include "tournament/LeaveMatchMaking.h"
 #include "tournament/MatchMakingManager.h"
 #include "tournament/OpponentPicker.h"
 #include "tournament/SelectedDivison.h"
@@ -64,6 +65,14 @@ void RegisterTournamentComponents(ComponentRegistry& registry) {
         .Field("numberThree", &MatchMakingManager::numberThree)
         .Field("numberTwo", &MatchMakingManager::numberTwo)
         .Field("numberOne", &MatchMakingManager::numberOne);
+    registry.Register<LeaveMatchMaking>("LeaveMatchMaking")
+        .Field("leaveCover", &LeaveMatchMaking::leaveCover)
+        .Field("leavePopup", &LeaveMatchMaking::leavePopup)
+        .Field("questionText", &LeaveMatchMaking::questionText)
+        .Field("yesText", &LeaveMatchMaking::yesText)
+        .Field("noText", &LeaveMatchMaking::noText)
+        .Op("Leave", &LeaveMatchMaking::Leave)
+        .Op("Stay", &LeaveMatchMaking::Stay);
 }
 
 }  // namespace pisti

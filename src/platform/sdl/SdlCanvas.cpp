@@ -403,16 +403,38 @@ void SdlCanvas::DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec
 
 // A thin bar in the text's colour, the height of a capital letter.
 void SdlCanvas::DrawCaret(const Affine& m, Vec2 at, float lineHeight, Color color) {
+    if (!WhiteTexture()) return;
+    DrawQuad(caretTexture_, m, at, {lineHeight * 0.07f, lineHeight * 0.75f}, color);
+}
+
+bool SdlCanvas::WhiteTexture() {
     if (!caretTexture_) {
         const Uint32 white = 0xFFFFFFFF;
         SDL_Surface* pixel = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Uint32*>(&white), 1, 1,
                                                                 32, 4, SDL_PIXELFORMAT_RGBA32);
         if (pixel) caretTexture_ = SDL_CreateTextureFromSurface(renderer_, pixel);
         if (pixel) SDL_FreeSurface(pixel);
-        if (!caretTexture_) return;
+        if (!caretTexture_) return false;
         SDL_SetTextureBlendMode(caretTexture_, SDL_BLENDMODE_BLEND);
     }
-    DrawQuad(caretTexture_, m, at, {lineHeight * 0.07f, lineHeight * 0.75f}, color);
+    return true;
+}
+
+// The focus ring: a bright frame with a dark edge outside it, readable on any background.
+void SdlCanvas::DrawRing(const Affine& m, Vec2 size, Color color) {
+    if (!WhiteTexture()) return;
+    const float pad = 0.04f;
+    const float w = size.x + 2 * pad, h = size.y + 2 * pad;
+    auto frame = [&](float thickness, float grow, Color c) {
+        const float fw = w + 2 * grow, fh = h + 2 * grow;
+        DrawQuad(caretTexture_, m, {0, fh / 2 - thickness / 2}, {fw, thickness}, c);
+        DrawQuad(caretTexture_, m, {0, -fh / 2 + thickness / 2}, {fw, thickness}, c);
+        DrawQuad(caretTexture_, m, {-fw / 2 + thickness / 2, 0}, {thickness, fh - 2 * thickness},
+                 c);
+        DrawQuad(caretTexture_, m, {fw / 2 - thickness / 2, 0}, {thickness, fh - 2 * thickness}, c);
+    };
+    frame(0.1f, 0.025f, Color::Bytes(20, 20, 20, 190));
+    frame(0.05f, 0, color);
 }
 
 void SdlCanvas::Draw(const DrawList& list, int outputWidth, int outputHeight) {
@@ -428,6 +450,10 @@ void SdlCanvas::Draw(const DrawList& list, int outputWidth, int outputHeight) {
 
     const float ppu = view_.PixelsPerUnit();
     for (const DrawItem& item : list.Items()) {
+        if (item.kind == DrawItem::Kind::Ring) {
+            DrawRing(item.world, item.size, item.color);
+            continue;
+        }
         if (item.kind == DrawItem::Kind::Picture) {
             if (PictureEntry* p = Picture(item.picture->path))
                 DrawQuad(p->texture, item.world, {0, 0}, item.size, item.color, p);

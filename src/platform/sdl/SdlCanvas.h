@@ -102,6 +102,8 @@ class SdlCanvas {
     void DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec2 size, Color color,
                   PictureEntry* picture = nullptr);
     void DrawCaret(const Affine& m, Vec2 at, float lineHeight, Color color);
+    void DrawRing(const Affine& m, Vec2 size, Color color);
+    bool WhiteTexture();  // a 1x1 white texture for bars, carets and rings
     void EvictUnusedTexts();
 
     SDL_Renderer* renderer_;

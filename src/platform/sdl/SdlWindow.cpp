@@ -12,35 +12,6 @@
 
 namespace pisti {
 
-std::string KeyName(int key) {
-    if (key >= SDLK_1 && key <= SDLK_9)
-        return std::string(1, static_cast<char>('1' + key - SDLK_1));
-    if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
-        return std::string(1, static_cast<char>('1' + key - SDLK_KP_1));
-    if (key >= SDLK_a && key <= SDLK_z)
-        return std::string(1, static_cast<char>('A' + key - SDLK_a));
-    switch (key) {
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK:  // a phone's back button
-            return "Escape";
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            return "Return";
-        case SDLK_BACKSPACE:
-            return "Backspace";
-        case SDLK_UP:
-            return "Up";
-        case SDLK_DOWN:
-            return "Down";
-        case SDLK_PAGEUP:
-            return "PageUp";
-        case SDLK_PAGEDOWN:
-            return "PageDown";
-        default:
-            return {};
-    }
-}
-
 namespace {
 // Whether the renderer just made draws through an OpenGL that runs on the CPU.
 bool EmulatedGpu() {
@@ -57,10 +28,12 @@ bool EmulatedGpu() {
 }  // namespace
 
 SdlWindow::SdlWindow(App& app, std::string assetsDir)
-    : app_(app), assetsDir_(std::move(assetsDir)) {}
+    : app_(app), assetsDir_(std::move(assetsDir)), input_(app) {}
 
 SdlWindow::~SdlWindow() {
     canvas_.reset();
+    if (hand_) SDL_FreeCursor(hand_);
+    if (arrow_) SDL_FreeCursor(arrow_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -132,6 +105,8 @@ bool SdlWindow::Open(const WindowPlace& want, std::string& error) {
     app_.GetLog().Info(std::string("renderer ") + (info.name ? info.name : "?"));
     canvas_ = std::make_unique<SdlCanvas>(renderer_, assetsDir_, app_.GetLog());
     SDL_StartTextInput();
+    arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     return true;
 }
 
@@ -184,7 +159,7 @@ void SdlWindow::OutputSize(int& width, int& height) const {
 bool SdlWindow::PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) Handle(event);
-    return !closed_;
+    return !app_.QuitRequested();
 }
 
 void SdlWindow::WaitForEvent(int milliseconds) {
@@ -193,10 +168,17 @@ void SdlWindow::WaitForEvent(int milliseconds) {
 }
 
 void SdlWindow::Handle(const SDL_Event& e) {
+    WindowGeometry geometry;
+    if (window_) SDL_GetWindowSize(window_, &geometry.windowWidth, &geometry.windowHeight);
+    OutputSize(geometry.outputWidth, geometry.outputHeight);
+    const SdlInput::Result result = input_.Handle(e, geometry);
+    if (result == SdlInput::Result::CloseHeld && window_) {
+        // The game asks before closing: the question must be seen.
+        SDL_RestoreWindow(window_);
+        SDL_RaiseWindow(window_);
+    }
+    if (result == SdlInput::Result::ToggleFullscreen) ToggleFullscreen();
     switch (e.type) {
-        case SDL_QUIT:
-            closed_ = true;
-            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_MINIMIZED:
@@ -223,9 +205,6 @@ void SdlWindow::Handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_MOVED:
                     NoteWindowedPlace();
                     break;
-                case SDL_WINDOWEVENT_CLOSE:
-                    closed_ = true;
-                    break;
                 default:
                     break;
             }
@@ -234,52 +213,6 @@ void SdlWindow::Handle(const SDL_Event& e) {
         case SDL_RENDER_DEVICE_RESET:
             stale_ = true;
             break;
-        case SDL_MOUSEBUTTONDOWN: {
-            // Touches arrive here too, as the mouse events SDL makes of them.
-            if (e.button.button != SDL_BUTTON_LEFT) break;
-            int ww = 0, wh = 0, ow = 0, oh = 0;
-            SDL_GetWindowSize(window_, &ww, &wh);
-            OutputSize(ow, oh);
-            app_.QueueTap(WindowToWorld(
-                ww, wh, ow, oh, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
-            break;
-        }
-        case SDL_MOUSEWHEEL: {
-            // Each notch is a key, so lists scroll like they do with the arrow keys.
-            int notches = e.wheel.y;
-            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-            for (int i = 0; i < std::abs(notches) && i < 10; ++i)
-                app_.QueueKey(notches > 0 ? "WheelUp" : "WheelDown");
-            break;
-        }
-        case SDL_MOUSEMOTION: {
-            if (!(e.motion.state & SDL_BUTTON_LMASK) || (e.motion.xrel == 0 && e.motion.yrel == 0))
-                break;
-            int ww = 0, wh = 0, ow = 0, oh = 0;
-            SDL_GetWindowSize(window_, &ww, &wh);
-            OutputSize(ow, oh);
-            const Vec2 to = WindowToWorld(
-                ww, wh, ow, oh, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
-            const Vec2 from = WindowToWorld(ww, wh, ow, oh,
-                                            {static_cast<float>(e.motion.x - e.motion.xrel),
-                                             static_cast<float>(e.motion.y - e.motion.yrel)});
-            app_.QueueDrag({to.x - from.x, to.y - from.y});
-            break;
-        }
-        case SDL_TEXTINPUT:
-            app_.QueueText(e.text.text);
-            break;
-        case SDL_KEYDOWN: {
-            const bool enter = e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER;
-            if (e.key.keysym.sym == SDLK_F11 || (enter && (e.key.keysym.mod & KMOD_ALT))) {
-                if (!e.key.repeat) ToggleFullscreen();
-                break;
-            }
-            if (e.key.repeat && e.key.keysym.sym != SDLK_BACKSPACE) break;
-            const std::string name = KeyName(e.key.keysym.sym);
-            if (!name.empty()) app_.QueueKey(name);
-            break;
-        }
         default:
             break;
     }
@@ -292,8 +225,15 @@ void SdlWindow::Render() {
     canvas_->Draw(list_, w, h);
 }
 
+void SdlWindow::ShowCursor(bool hand) {
+    if (hand == handShown_) return;
+    handShown_ = hand;
+    if (SDL_Cursor* cursor = hand ? hand_ : arrow_) SDL_SetCursor(cursor);
+}
+
 void SdlWindow::Draw() {
     if (!canvas_) return;
+    ShowCursor(app_.Look().handCursor);
     int w = 0, h = 0;
     OutputSize(w, h);
     list_.Build(app_.GetWorld(), app_.Pictures());

@@ -7,9 +7,11 @@
 #include "platform/DrawList.h"
 #include "platform/WindowSettings.h"
 #include "platform/sdl/SdlCanvas.h"
+#include "platform/sdl/SdlInput.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Cursor;
 union SDL_Event;
 
 namespace pisti {
@@ -33,7 +35,7 @@ class SdlWindow {
     WindowPlace Place() const;
     // F11 and Alt+Enter.
     void ToggleFullscreen();
-    // Handles pending events; false once the window was closed.
+    // Handles pending events; false once the game quit (a close request it did not hold).
     bool PumpEvents();
     // Minimised or hidden: the game clock waits.
     bool Paused() const { return minimised_ || hidden_; }
@@ -51,6 +53,7 @@ class SdlWindow {
     void Render();
     void SetIcon();
     void NoteWindowedPlace();
+    void ShowCursor(bool hand);
 
     App& app_;
     std::string assetsDir_;
@@ -62,14 +65,13 @@ class SdlWindow {
     int shownWidth_ = 0, shownHeight_ = 0;
     bool stale_ = true;           // exposed, resized or reset: what is on screen can't be trusted
     int frames_ = 0, drawn_ = 0;  // for the developer log
-    bool closed_ = false;
+    SdlInput input_;
+    SDL_Cursor* arrow_ = nullptr;
+    SDL_Cursor* hand_ = nullptr;
+    bool handShown_ = false;
     bool minimised_ = false;
     bool hidden_ = false;
     WindowPlace windowed_;  // the last size and place outside fullscreen
 };
-
-// The key names the game knows: "1".."9", "Escape", "Return", "Backspace", letters "A".."Z";
-// empty for any other key.
-std::string KeyName(int sdlKeycode);
 
 }  // namespace pisti
