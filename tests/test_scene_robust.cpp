@@ -75,6 +75,16 @@ TEST_F(SceneRobustTest, ABadIncludeListOrTemplateTableIsRefused) {
         EXPECT_EQ(app().CurrentScreen(), "Good");
         EXPECT_FALSE(app().GetWorld().FindPath("Part"));
     }
+    // A broken included file is named, and so is the screen that includes it.
+    WriteScene("Broken", R"({"objects": [{"name": "X", "keep": 1}]  ,,})");
+    for (const char* include : {"Missing.json", "Broken.json"}) {
+        WriteScene("Bad", std::string("{\"objects\": [],\n\"include\": [\"") + include + "\"]}");
+        EXPECT_FALSE(app().LoadScreenNow("Bad"));
+        const std::string last = app().GetLog().Lines().back();
+        EXPECT_NE(last.find(include), std::string::npos) << last;
+        EXPECT_NE(last.find("included from "), std::string::npos) << last;
+        EXPECT_NE(last.find("Bad.json:2)"), std::string::npos) << last;
+    }
     // The same include written well still loads.
     WriteScene("Fine", R"({"include": ["Part.json"], "objects": []})");
     EXPECT_TRUE(app().LoadScreenNow("Fine"));

@@ -443,7 +443,11 @@ SceneLoader::Result SceneLoader::LoadFile(const std::string& path) {
             const std::string incPath = dir + inc.get<std::string>();
             if (!ReadDocument(incPath, extra, error) || !MergeTemplates(extra, incPath, error)) {
                 templates_ = savedTemplates;
-                result.error = error;
+                const auto at = mainText.find("\"include\"");
+                result.error =
+                    error + " (included from " + mainFile +
+                    (at == std::string::npos ? "" : ":" + std::to_string(LineOf(mainText, at))) +
+                    ")";
                 return result;
             }
             text_ = mainText;
