@@ -23,7 +23,8 @@
 #define PISTI_SOAK_ASAN 1
 #endif
 #ifdef PISTI_SOAK_ASAN
-#include <sanitizer/allocator_interface.h>
+// The sanitizer's allocator keeps its own books (GCC ships no header for this one).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace pisti::soak {
