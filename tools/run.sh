@@ -58,6 +58,7 @@ case "$mode" in
   fuzz)
     # Each target in turn, seeded from the project's own scripts, screens and profiles; what it
     # finds stays in build-fuzz/corpus, a crash in build-fuzz/crashes (and fails the run).
+    # PISTI_FUZZ_SEED fixes libFuzzer's random seed (0, the default: a new one each run).
     seconds=${1:-60}
     CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DPISTI_FUZZ=ON >/dev/null
@@ -74,9 +75,10 @@ case "$mode" in
       echo "fuzz: $target for $seconds s"
       log="build-fuzz/fuzz-$target.log" status=0
       "./build-fuzz/fuzz/pisti_fuzz_$target" -max_total_time="$seconds" -timeout=30 \
+        -seed="${PISTI_FUZZ_SEED:-0}" \
         -print_final_stats=1 "${dict[@]}" -artifact_prefix="build-fuzz/crashes/$target-" \
         "build-fuzz/corpus/$target" "${seeds[@]}" >"$log" 2>&1 || status=$?
-      grep -E "^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::peak_rss_mb)" "$log" || true
+      grep -E "^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units)" "$log" || true
       if [ "$status" -ne 0 ]; then
         tail -n 60 "$log" >&2
         echo "fuzz: $target found a fault (input kept in build-fuzz/crashes)" >&2
