@@ -15,6 +15,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -100,13 +101,24 @@ struct UsageError {
     std::string message;
 };
 
+// Digits only: no sign, no space, no more than `digits` of them.
+bool ParseDigits(std::string_view s, std::size_t digits, int& value) {
+    if (s.empty() || s.size() > digits) return false;
+    value = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
 bool ParseDate(const std::string& s, Date& date) {
     int y = 0, m = 0, d = 0;
-    char tail = 0;
-    if (s.size() != 10 || std::sscanf(s.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3)
+    const std::string_view v = s;
+    if (s.size() != 10 || s[4] != '-' || s[7] != '-' || !ParseDigits(v.substr(0, 4), 4, y) ||
+        !ParseDigits(v.substr(5, 2), 2, m) || !ParseDigits(v.substr(8, 2), 2, d))
         return false;
-    if (s[4] != '-' || s[7] != '-' || y < 1900 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m))
-        return false;
+    if (y < 1900 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return false;
     date = {y, m, d};
     return true;
 }
@@ -124,8 +136,10 @@ bool ParseSeed(const std::string& s, std::uint64_t& seed) {
 }
 
 bool ParseSize(const std::string& s, int& w, int& h) {
-    char tail = 0;
-    if (std::sscanf(s.c_str(), "%dx%d%c", &w, &h, &tail) != 2) return false;
+    const auto x = s.find('x');
+    if (x == std::string::npos) return false;
+    const std::string_view v = s;
+    if (!ParseDigits(v.substr(0, x), 5, w) || !ParseDigits(v.substr(x + 1), 5, h)) return false;
     return w >= 90 && h >= 160 && w <= 8192 && h <= 8192;
 }
 
@@ -196,16 +210,6 @@ std::optional<CommandLine> Parse(int argc, char** argv) {
         cl.game.seed =
             static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     return cl;
-}
-
-std::optional<Script> ReadScript(const std::string& file, std::string& error) {
-    if (file == "-") return ParseScript(std::cin, "stdin", error);
-    std::ifstream in(file);
-    if (!in) {
-        error = "cannot read script " + file;
-        return std::nullopt;
-    }
-    return ParseScript(in, file, error);
 }
 
 // Deletes the profile and its journal files, but only regular files: a path naming a
@@ -363,7 +367,7 @@ int Main(int argc, char** argv) {
     std::optional<Script> script;
     if (!cl.script.empty()) {
         std::string error;
-        script = ReadScript(cl.script, error);
+        script = ReadScriptFile(cl.script, error);
         if (!script) {
             std::cerr << "pisti: " << error << '\n';
             return 2;

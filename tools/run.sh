@@ -4,6 +4,7 @@
 #   bash tools/run.sh test                     build and run every test
 #   bash tools/run.sh clang                    the same with Clang
 #   bash tools/run.sh package                  build pisti_VERSION_ARCH.deb and check it
+#   bash tools/run.sh fuzz [SECONDS]           libFuzzer targets (Clang), each SECONDS (60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,7 +13,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   librsvg2-bin fontconfig fonts-dejavu-core fonts-roboto fonts-bebas-neue
-  xvfb xauth xdotool clang desktop-file-utils appstream
+  xvfb xauth xdotool clang libclang-rt-14-dev desktop-file-utils appstream
 )
 
 install_missing() {
@@ -63,8 +64,39 @@ case "$mode" in
     (cd build && rm -f pisti_*.deb && cpack -G DEB >/dev/null && ls pisti_*.deb)
     lintian --info build/pisti_*.deb
     ;;
+  fuzz)
+    # Each target in turn, seeded from the project's own scripts, screens and profiles; what it
+    # finds stays in build-fuzz/corpus, a crash in build-fuzz/crashes (and fails the run).
+    # PISTI_FUZZ_SEED fixes libFuzzer's random seed (0, the default: a new one each run).
+    seconds=${1:-60}
+    CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DPISTI_FUZZ=ON >/dev/null
+    cmake --build build-fuzz -j"$(nproc)" \
+      --target pisti_fuzz_script pisti_fuzz_screen pisti_fuzz_profile
+    mkdir -p build-fuzz/crashes
+    for target in script screen profile; do
+      case $target in
+        script) seeds=(tests/scripts) dict=(-dict=fuzz/script.dict) ;;
+        screen) seeds=(assets/scenes) dict=(-dict=fuzz/screen.dict) ;;
+        profile) seeds=(fuzz/seeds/profile) dict=() ;;
+      esac
+      mkdir -p "build-fuzz/corpus/$target"
+      echo "fuzz: $target for $seconds s"
+      log="build-fuzz/fuzz-$target.log" status=0
+      "./build-fuzz/fuzz/pisti_fuzz_$target" -max_total_time="$seconds" -timeout=30 \
+        -seed="${PISTI_FUZZ_SEED:-0}" \
+        -print_final_stats=1 "${dict[@]}" -artifact_prefix="build-fuzz/crashes/$target-" \
+        "build-fuzz/corpus/$target" "${seeds[@]}" >"$log" 2>&1 || status=$?
+      grep -E "^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units)" "$log" || true
+      if [ "$status" -ne 0 ]; then
+        tail -n 60 "$log" >&2
+        echo "fuzz: $target found a fault (input kept in build-fuzz/crashes)" >&2
+        exit 1
+      fi
+    done
+    ;;
   *)
-    echo "usage: bash tools/run.sh play|test|clang|sanitize|package" >&2
+    echo "usage: bash tools/run.sh play|test|clang|sanitize|package|fuzz [seconds]" >&2
     exit 2
     ;;
 esac

@@ -1,8 +1,19 @@
 #include "platform/Registry.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 
 namespace pisti {
+
+namespace {
+// A number a float holds: the parser keeps doubles, and 1e300 as a float is no number.
+bool IsFloat(const nlohmann::json& j) {
+    return j.is_number() && (!j.is_number_float() ||
+                             std::fabs(j.get<double>()) <= std::numeric_limits<float>::max());
+}
+}  // namespace
 
 std::unique_ptr<Component> ComponentRegistry::Create(const std::string& className) const {
     auto it = classes_.find(className);
@@ -50,12 +61,17 @@ std::vector<std::string> ComponentRegistry::ClassNames() const {
 
 std::string ComponentRegistry::ReadValue(int& out, const nlohmann::json& j, const PathResolver&) {
     if (!j.is_number_integer()) return "expected a whole number";
+    const bool fits = j.is_number_unsigned()
+                          ? j.get<std::uint64_t>() <= std::numeric_limits<int>::max()
+                          : j.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                j.get<std::int64_t>() <= std::numeric_limits<int>::max();
+    if (!fits) return "expected a whole number that fits in 32 bits";
     out = j.get<int>();
     return {};
 }
 
 std::string ComponentRegistry::ReadValue(float& out, const nlohmann::json& j, const PathResolver&) {
-    if (!j.is_number()) return "expected a number";
+    if (!IsFloat(j)) return "expected a number";
     out = j.get<float>();
     return {};
 }
@@ -104,7 +120,7 @@ bool ParseColor(const nlohmann::json& j, Color& out) {
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         float c[4] = {255, 255, 255, 255};
         for (std::size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number()) return false;
+            if (!IsFloat(j[i])) return false;
             c[i] = j[i].get<float>();
         }
         out = {c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, c[3] / 255.0f};
@@ -126,14 +142,14 @@ bool ParseColor(const nlohmann::json& j, Color& out) {
 }
 
 bool ParseVec3(const nlohmann::json& j, Vec3& out, float defaultZ) {
-    if (j.is_number()) {
+    if (IsFloat(j)) {
         const float v = j.get<float>();
         out = {v, v, v};
         return true;
     }
     if (!j.is_array() || j.size() < 2 || j.size() > 3) return false;
     for (const auto& v : j)
-        if (!v.is_number()) return false;
+        if (!IsFloat(v)) return false;
     out = {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : defaultZ};
     return true;
 }

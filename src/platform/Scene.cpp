@@ -1,7 +1,9 @@
 #include "platform/Scene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -29,6 +31,11 @@ std::string Join(const std::set<std::string>& keys) {
     std::string s;
     for (const auto& k : keys) s += (s.empty() ? "" : ", ") + k;
     return s;
+}
+
+// A number a float can hold (the parser keeps doubles).
+bool FitsFloat(const Json& j) {
+    return !j.is_number_float() || std::fabs(j.get<double>()) <= std::numeric_limits<float>::max();
 }
 
 bool ReadAlign(const std::string& s, TextAlign& out) {
@@ -76,6 +83,16 @@ bool SceneLoader::ReadDocument(const std::string& path, Json& doc, std::string& 
     } catch (const nlohmann::json::parse_error& e) {
         error = path + ":" + std::to_string(LineOf(text_, e.byte)) + ": " + e.what();
         return false;
+    } catch (const nlohmann::json::exception& e) {
+        // A number too large for a double; the message quotes it, which finds its line.
+        const std::string what = e.what();
+        const auto open = what.find('\''), close = what.rfind('\'');
+        std::size_t at = std::string::npos;
+        if (open != std::string::npos && close > open + 1)
+            at = text_.find(what.substr(open + 1, close - open - 1));
+        error = path + (at == std::string::npos ? "" : ":" + std::to_string(LineOf(text_, at))) +
+                ": " + what;
+        return false;
     }
     if (!doc.is_object()) {
         error = path + ":1: expected an object with \"objects\" (and optionally \"templates\")";
@@ -90,12 +107,13 @@ bool SceneLoader::ReadDocument(const std::string& path, Json& doc, std::string& 
     return true;
 }
 
-std::string SceneLoader::Locate(const std::string& where, const std::string& name) const {
+std::string SceneLoader::Locate(const std::string& where, const std::string& name,
+                                const std::string& value) const {
     // The parser keeps no positions; the line of the object's name is close enough to find it.
     std::size_t at = std::string::npos;
-    if (!name.empty()) {
-        for (const std::string& pattern :
-             {"\"name\": \"" + name + "\"", "\"name\":\"" + name + "\""}) {
+    const std::string shown = name.empty() ? value : "\"" + name + "\"";
+    if (!shown.empty()) {
+        for (const std::string& pattern : {"\"name\": " + shown, "\"name\":" + shown}) {
             at = text_.find(pattern);
             if (at != std::string::npos) break;
         }
@@ -111,7 +129,16 @@ bool SceneLoader::MergeTemplates(const Json& doc, const std::string& file, std::
         error = file + ": \"templates\" must be an object of name: object";
         return false;
     }
-    for (const auto& [name, node] : doc["templates"].items()) templates_[name] = node;
+    for (const auto& [name, node] : doc["templates"].items()) {
+        if (!node.is_object()) {
+            const auto at = text_.find("\"" + name + "\"");
+            error = file +
+                    (at == std::string::npos ? "" : ":" + std::to_string(LineOf(text_, at))) +
+                    ": template '" + name + "' must be an object {\"name\": ...}";
+            return false;
+        }
+        templates_[name] = node;
+    }
     return true;
 }
 
@@ -130,7 +157,8 @@ Json SceneLoader::Expand(const Json& node, std::string& error, int depth) const 
     Json merged = Expand(it->second, error, depth + 1);
     for (const auto& [key, value] : node.items()) {
         if (key == "use") continue;
-        if (key == "children" && merged.contains("children") && value.is_array()) {
+        if (key == "children" && merged.contains("children") && value.is_array() &&
+            merged["children"].is_array()) {
             for (const auto& c : value) merged["children"].push_back(c);
         } else {
             merged[key] = value;
@@ -141,18 +169,40 @@ Json SceneLoader::Expand(const Json& node, std::string& error, int depth) const 
 
 bool SceneLoader::BuildObject(const Json& rawNode, ObjRef parent, const std::string& where,
                               Build& build) {
+    // Every field is checked before it is read; this is the net under a check forgotten.
+    try {
+        return BuildChecked(rawNode, parent, where, build);
+    } catch (const nlohmann::json::exception& e) {
+        const std::string name =
+            rawNode.is_object() && rawNode.contains("name") && rawNode["name"].is_string()
+                ? rawNode["name"].get<std::string>()
+                : std::string();
+        build.error = Locate(where + (name.empty() ? "" : " '" + name + "'") +
+                                 ": a value of the wrong kind (" + e.what() + ")",
+                             name);
+        return false;
+    }
+}
+
+bool SceneLoader::BuildChecked(const Json& rawNode, ObjRef parent, const std::string& where,
+                               Build& build) {
     if (!rawNode.is_object()) {
         build.error = file_ + ": " + where + ": expected an object {\"name\": ...}";
         return false;
     }
     std::string expandError;
     const Json node = Expand(rawNode, expandError);
-    const std::string name = node.value("name", std::string());
+    const bool nameIsText = !node.contains("name") || node["name"].is_string();
+    const std::string name = nameIsText ? node.value("name", std::string()) : std::string();
     auto fail = [&](const std::string& what) {
         build.error = Locate(where + (name.empty() ? "" : " '" + name + "'") + ": " + what, name);
         return false;
     };
     if (!expandError.empty()) return fail(expandError);
+    if (!nameIsText) {
+        build.error = Locate(where + ": \"name\" must be a text", "", node["name"].dump());
+        return false;
+    }
     for (const auto& [key, value] : node.items())
         if (!kObjectKeys.count(key))
             return fail("unknown key '" + key + "' (expected one of " + Join(kObjectKeys) + ")");
@@ -169,12 +219,15 @@ bool SceneLoader::BuildObject(const Json& rawNode, ObjRef parent, const std::str
         if (!node["active"].is_boolean()) return fail("\"active\" must be true or false");
         o.SetActive(node["active"].get<bool>());
     }
-    if (node.contains("keep")) o.keepAcrossScreens = node["keep"].get<bool>();
+    if (node.contains("keep")) {
+        if (!node["keep"].is_boolean()) return fail("\"keep\" must be true or false");
+        o.keepAcrossScreens = node["keep"].get<bool>();
+    }
     if (node.contains("pos") && !ParseVec3(node["pos"], o.localPosition))
         return fail("\"pos\" must be [x, y] or [x, y, z]");
     if (node.contains("rot")) {
         const Json& r = node["rot"];
-        if (r.is_number())
+        if (r.is_number() && FitsFloat(r))
             o.localRotation = {0, 0, r.get<float>()};
         else if (!ParseVec3(r, o.localRotation))
             return fail("\"rot\" must be an angle or [x, y, z]");
@@ -186,7 +239,7 @@ bool SceneLoader::BuildObject(const Json& rawNode, ObjRef parent, const std::str
         Picture picture;
         if (p.is_string()) {
             picture.path = p.get<std::string>();
-        } else if (p.is_object() && p.contains("path")) {
+        } else if (p.is_object() && p.contains("path") && p["path"].is_string()) {
             picture.path = p["path"].get<std::string>();
             if (p.contains("color") && !ParseColor(p["color"], picture.color))
                 return fail("picture \"color\" must be [r, g, b, a] in 0..255");
@@ -206,9 +259,9 @@ bool SceneLoader::BuildObject(const Json& rawNode, ObjRef parent, const std::str
                     label.text = value.get<std::string>();
                 else if (key == "font" && value.is_string())
                     label.font = value.get<std::string>();
-                else if (key == "size" && value.is_number())
+                else if (key == "size" && value.is_number() && FitsFloat(value))
                     label.size = value.get<float>();
-                else if (key == "width" && value.is_number())
+                else if (key == "width" && value.is_number() && FitsFloat(value))
                     label.wrapWidth = value.get<float>();
                 else if (key == "color" && ParseColor(value, label.color)) {
                 } else if (key == "align" && value.is_string() &&
@@ -233,7 +286,10 @@ bool SceneLoader::BuildObject(const Json& rawNode, ObjRef parent, const std::str
         if (!ParseVec3(node["size"], s)) return fail("\"size\" must be [width, height]");
         o.hitSize = Vec2{s.x, s.y};
     }
-    if (node.contains("taps")) o.takesTaps = node["taps"].get<bool>();
+    if (node.contains("taps")) {
+        if (!node["taps"].is_boolean()) return fail("\"taps\" must be true or false");
+        o.takesTaps = node["taps"].get<bool>();
+    }
     if (node.contains("role")) {
         const Json& r = node["role"];
         const std::string role = r.is_string() ? r.get<std::string>() : std::string();
@@ -256,7 +312,11 @@ bool SceneLoader::BuildObject(const Json& rawNode, ObjRef parent, const std::str
             if (b.contains("arg"))
                 binding.argument =
                     b["arg"].is_string() ? b["arg"].get<std::string>() : b["arg"].dump();
-            if (b.contains("target")) binding.targetPath = b["target"].get<std::string>();
+            if (b.contains("target")) {
+                if (!b["target"].is_string())
+                    return fail("button \"target\" must be an object path such as \"Popup/OK\"");
+                binding.targetPath = b["target"].get<std::string>();
+            }
         } else {
             return fail(
                 "\"button\" must be \"Class.Method\" or {\"call\": \"Class.Method\", \"arg\": "
@@ -273,9 +333,18 @@ bool SceneLoader::BuildObject(const Json& rawNode, ObjRef parent, const std::str
     if (node.contains("input")) {
         const Json& in = node["input"];
         TextInput input;
-        if (in.is_object()) {
-            input.placeholderPath = in.value("placeholder", std::string());
-            input.characterLimit = in.value("limit", 0);
+        if (!in.is_object())
+            return fail("\"input\" must be {\"placeholder\": ..., \"limit\": ...}");
+        for (const auto& [key, value] : in.items()) {
+            if (key == "placeholder" && value.is_string())
+                input.placeholderPath = value.get<std::string>();
+            else if (key == "limit" && value.is_number_unsigned() &&
+                     value.get<std::uint64_t>() <= 100000)
+                input.characterLimit = static_cast<int>(value.get<std::uint64_t>());
+            else
+                return fail("input key '" + key +
+                            "' is unknown or has a wrong value (placeholder: an object path, "
+                            "limit: a whole number 0..100000)");
         }
         o.input = input;
         if (!o.text) o.text = TextLabel{};
@@ -333,7 +402,12 @@ bool SceneLoader::ResolveFields(Build& build) {
         };
         for (const auto& [key, value] : pending.node.items()) {
             if (key == "class") continue;
-            std::string error = app_.Registry().SetField(*pending.component, key, value, resolve);
+            std::string error;
+            try {
+                error = app_.Registry().SetField(*pending.component, key, value, resolve);
+            } catch (const nlohmann::json::exception& e) {
+                error = "field '" + key + "': a value of the wrong kind (" + e.what() + ")";
+            }
             if (!error.empty()) {
                 build.error = Locate(pending.where + ": " + error, self ? self->Name() : "");
                 return false;
@@ -363,13 +437,29 @@ SceneLoader::Result SceneLoader::LoadFile(const std::string& path) {
     documents.reserve(8);
     if (doc.contains("include")) {
         const std::string dir = path.substr(0, path.find_last_of('/') + 1);
-        for (const auto& inc : doc["include"]) {
+        const Json& list = doc["include"];
+        bool listOk = list.is_array();
+        for (std::size_t i = 0; listOk && i < list.size(); ++i)
+            listOk = list[i].is_string() && !list[i].get<std::string>().empty();
+        if (!listOk) {
+            templates_ = savedTemplates;
+            const auto at = text_.find("\"include\"");
+            result.error =
+                path + (at == std::string::npos ? "" : ":" + std::to_string(LineOf(text_, at))) +
+                ": \"include\" must be a list of screen file names";
+            return result;
+        }
+        for (const auto& inc : list) {
             Json extra;
             const std::string mainText = text_, mainFile = file_;
             const std::string incPath = dir + inc.get<std::string>();
             if (!ReadDocument(incPath, extra, error) || !MergeTemplates(extra, incPath, error)) {
                 templates_ = savedTemplates;
-                result.error = error;
+                const auto at = mainText.find("\"include\"");
+                result.error =
+                    error + " (included from " + mainFile +
+                    (at == std::string::npos ? "" : ":" + std::to_string(LineOf(mainText, at))) +
+                    ")";
                 return result;
             }
             text_ = mainText;

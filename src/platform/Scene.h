@@ -50,9 +50,13 @@ class SceneLoader {
                                   int depth = 0) const;
     bool BuildObject(const nlohmann::ordered_json& node, ObjRef parent, const std::string& where,
                      Build& build);
+    bool BuildChecked(const nlohmann::ordered_json& node, ObjRef parent, const std::string& where,
+                      Build& build);
     bool ResolveFields(Build& build);
     void Rollback(Build& build);
-    std::string Locate(const std::string& where, const std::string& name) const;
+    // `value`: the dumped "name" when it is no text, to find an unnamed object's line.
+    std::string Locate(const std::string& where, const std::string& name,
+                       const std::string& value = {}) const;
 
     App& app_;
     std::string file_;

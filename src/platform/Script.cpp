@@ -1,8 +1,15 @@
 #include "platform/Script.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
 #include <istream>
+#include <iterator>
+#include <limits>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -17,15 +24,19 @@ namespace {
 
 constexpr double kTimeEpsilon = 1e-6;
 
+// A decimal number as written in a script; a tiny one (a denormal, or one that rounds to 0)
+// is a number too, one beyond a float's range is not.
 bool ParseNumber(const std::string& s, double& value) {
-    if (s.empty()) return false;
-    std::size_t used = 0;
-    try {
-        value = std::stod(s, &used);
-    } catch (...) {
-        return false;
-    }
-    return used == s.size() && std::isfinite(value);
+    if (s.empty() || s.size() > 64) return false;
+    const char c = s[0];
+    if (!(c == '-' || c == '+' || c == '.' || (c >= '0' && c <= '9'))) return false;
+    for (char ch : s)
+        if (ch == 'x' || ch == 'X' || ch == 'n' || ch == 'N' || ch == 'i' || ch == 'I')
+            return false;  // no hexadecimal, no nan, no inf
+    char* end = nullptr;
+    value = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() + s.size()) return false;
+    return std::isfinite(value) && std::fabs(value) <= std::numeric_limits<float>::max();
 }
 
 bool ParseCount(const std::string& s, long& value) {
@@ -159,7 +170,22 @@ bool SplitScriptLine(const std::string& line, std::vector<std::string>& words, s
     return true;
 }
 
-std::optional<Script> ParseScript(std::istream& in, const std::string& name, std::string& error) {
+std::optional<Script> ParseScript(std::istream& stream, const std::string& name,
+                                  std::string& error) {
+    // Read at most one byte past the limit: an endless stream ends here, not in memory.
+    std::string all;
+    char chunk[4096];
+    while (all.size() <= kMaxScriptBytes && stream) {
+        stream.read(chunk, static_cast<std::streamsize>(std::min<std::size_t>(
+                               sizeof chunk, kMaxScriptBytes + 1 - all.size())));
+        all.append(chunk, static_cast<std::size_t>(stream.gcount()));
+    }
+    if (all.size() > kMaxScriptBytes) {
+        error = name + ": longer than " + std::to_string(kMaxScriptBytes / 1024) +
+                " KiB; a script is a list of commands, one a line";
+        return std::nullopt;
+    }
+    std::istringstream in(all);
     Script script;
     script.name = name;
     std::string text;
@@ -184,6 +210,25 @@ std::optional<Script> ParseScript(std::istream& in, const std::string& name, std
         script.lines.push_back(std::move(line));
     }
     return script;
+}
+
+std::optional<Script> ReadScriptFile(const std::string& file, std::string& error) {
+    if (file == "-") return ParseScript(std::cin, "stdin", error);
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+        error = "cannot read script " + file;
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) {
+        error = "script " + file + " is not a regular file, a pipe or '-' (stdin)";
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot read script " + file;
+        return std::nullopt;
+    }
+    return ParseScript(in, file, error);
 }
 
 std::string QuoteScriptText(const std::string& text) {

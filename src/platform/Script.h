@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -24,9 +25,14 @@ struct Script {
     std::vector<ScriptLine> lines;
 };
 
-// Reads and checks the whole script before anything runs. On an unknown command or a
-// malformed line: nothing, and `error` says "file:line: what is wrong".
+// Scripts are short lists of commands; anything longer is a mistake (a device, a data file).
+constexpr std::size_t kMaxScriptBytes = 1024 * 1024;
+
+// Reads and checks the whole script before anything runs. On an unknown command, a malformed
+// line or more than kMaxScriptBytes: nothing, and `error` says "file:line: what is wrong".
 std::optional<Script> ParseScript(std::istream& in, const std::string& name, std::string& error);
+// The same from a regular file or a pipe, or stdin for "-"; folders and devices are refused.
+std::optional<Script> ReadScriptFile(const std::string& file, std::string& error);
 // Splits one line into words; false with `error` on an unterminated quote.
 bool SplitScriptLine(const std::string& line, std::vector<std::string>& words, std::string& error);
 

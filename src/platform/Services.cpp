@@ -6,13 +6,13 @@
 namespace pisti {
 
 namespace {
-// A long soak run logs every throw; keep the recent part only.
-constexpr std::size_t kMaxLogLines = 20000;
+// A long run logs every throw; keep the recent part only, line for line, so that the log
+// holds steady once full.
+constexpr std::size_t kMaxLogLines = 5000;
 }  // namespace
 
 void Log::Keep(std::string line) {
-    if (lines_.size() >= kMaxLogLines)
-        lines_.erase(lines_.begin(), lines_.begin() + kMaxLogLines / 2);
+    if (lines_.size() >= kMaxLogLines) lines_.pop_front();
     lines_.push_back(std::move(line));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <random>
@@ -25,13 +26,14 @@ class Log {
     void Warn(const std::string& line);
     // Warns once per distinct key (e.g. a missing picture path), so content faults don't flood.
     void WarnOnce(const std::string& key, const std::string& line);
-    const std::vector<std::string>& Lines() const { return lines_; }
+    // The recent lines (a few thousand), oldest first.
+    const std::deque<std::string>& Lines() const { return lines_; }
     bool Contains(const std::string& fragment) const;
 
   private:
     void Keep(std::string line);
     bool verbose_;
-    std::vector<std::string> lines_;
+    std::deque<std::string> lines_;
     std::vector<std::string> warnedKeys_;
 };
 

@@ -26,11 +26,21 @@ class FilePictures : public PictureService {
 // Width and height from a PNG file's header, or nothing if it is not a readable PNG.
 std::optional<Vec2> ReadPngSize(const std::string& file);
 
+// What the headless services remember for tests: the recent part only, so that a long run
+// holds steady instead of growing with every sound and advertisement.
+template <class T>
+void KeepRecent(std::vector<T>& list, T entry) {
+    constexpr std::size_t kKeep = 1024, kDrop = 64;
+    if (list.capacity() < kKeep) list.reserve(kKeep);
+    if (list.size() >= kKeep) list.erase(list.begin(), list.begin() + kDrop);
+    list.push_back(std::move(entry));
+}
+
 // Plays nothing, but remembers what it was asked, for tests.
 class SilentSound : public SoundService {
   public:
     void PlayClip(const std::string& path, float volume) override {
-        played.push_back({path, volume * master_});
+        KeepRecent(played, Played{path, volume * master_});
     }
     void SetMasterVolume(float volume) override { master_ = volume; }
     float MasterVolume() const override { return master_; }
@@ -49,25 +59,27 @@ class SilentSound : public SoundService {
 // network gets.
 class OfflineAds : public AdsService {
   public:
-    void LoadBanner(const std::string& unitId) override { requests.push_back("banner:" + unitId); }
+    void LoadBanner(const std::string& unitId) override {
+        KeepRecent(requests, "banner:" + unitId);
+    }
     void LoadInterstitial(const std::string& unitId) override {
-        requests.push_back("interstitial:" + unitId);
+        KeepRecent(requests, "interstitial:" + unitId);
         interstitialReady_ = true;
     }
     bool InterstitialReady() const override { return interstitialReady_; }
     void ShowInterstitial() override {
-        if (interstitialReady_) requests.push_back("show:interstitial");
+        if (interstitialReady_) KeepRecent(requests, std::string("show:interstitial"));
         interstitialReady_ = false;
     }
     void LoadRewarded(const std::string& unitId) override {
-        requests.push_back("rewarded:" + unitId);
+        KeepRecent(requests, "rewarded:" + unitId);
         rewardedReady_ = true;
     }
     bool RewardedReady() const override { return rewardedReady_; }
     void ShowRewarded(std::function<void()> onReward) override {
         if (!rewardedReady_) return;
         rewardedReady_ = false;
-        requests.push_back("show:rewarded");
+        KeepRecent(requests, std::string("show:rewarded"));
         if (onReward) onReward();
     }
     std::vector<std::string> requests;
@@ -82,7 +94,7 @@ class FixedSystem : public SystemService {
     FixedSystem(Date today, bool turkish) : today_(today), turkish_(turkish) {}
     Date Today() const override { return today_; }
     bool SystemLanguageIsTurkish() const override { return turkish_; }
-    void OpenAddress(const std::string& url) override { opened.push_back(url); }
+    void OpenAddress(const std::string& url) override { KeepRecent(opened, url); }
     void SetToday(Date today) { today_ = today; }
     std::vector<std::string> opened;
 
