@@ -12,6 +12,7 @@
 #include "platform/Routine.h"
 #include "platform/Services.h"
 #include "platform/Tween.h"
+#include "platform/Utf8.h"
 #include "platform/World.h"
 
 namespace pisti {
@@ -108,6 +109,8 @@ class App {
     void QueueText(std::string utf8);
     // The object a tap at this point would reach: the topmost active tap taker.
     ObjRef HitTest(Vec2 worldPoint);
+    // What the label fonts can all draw (Fonts/Drawable.txt of the assets; empty: unknown).
+    const CharacterSet& DrawableCharacters();
     // Size of the object's tap area in world units (before rotation), or nothing.
     std::optional<Vec2> WorldSize(const GameObject& object);
 
@@ -179,6 +182,7 @@ class App {
     bool loading_ = false;
     std::vector<InputEvent> input_;
     ObjRef focusedInput_;
+    std::optional<CharacterSet> drawable_;
 };
 
 }  // namespace pisti

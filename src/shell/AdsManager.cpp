@@ -38,6 +38,7 @@ bool AdsManager::RewardedAvailable() const {
 void AdsManager::ShowRewardedAd() {
     if (!RewardedAvailable()) return;
     rewardedAd.created = false;
+    rewardedShown_ = true;
     // The service reports no amount or type; the reward is fixed whatever it would say.
     GetApp().Ads().ShowRewarded([ref = Self()] {
         if (!ref) return;

@@ -1,6 +1,7 @@
 #include "game/Game.h"
 #include "shell/AdsManager.h"
 #include "shell/DeletePrefs.h"
+#include "shell/HouseAdsView.h"
 #include "shell/RewardedAdOffer.h"
 #include "shell/SceneManagement.h"
 #include "shell/SplashScreenManager.h"
@@ -26,6 +27,20 @@ void RegisterShellComponents(ComponentRegistry& registry) {
         .Op("ShowInterstitial", &AdsManager::ShowInterstitial)
         .Op("RequestBanner", &AdsManager::RequestBanner)
         .Op("DestroyBanner", &AdsManager::DestroyBanner);
+    registry.Register<HouseAdsView>("HouseAdsView")
+        .Field("adRoot", &HouseAdsView::adRoot)
+        .Field("adRibbon", &HouseAdsView::adRibbon)
+        .Field("adTitle", &HouseAdsView::adTitle)
+        .Field("adText", &HouseAdsView::adText)
+        .Field("adPicture", &HouseAdsView::adPicture)
+        .Field("adCountdown", &HouseAdsView::adCountdown)
+        .Field("adProgressFill", &HouseAdsView::adProgressFill)
+        .Field("adCloseButton", &HouseAdsView::adCloseButton)
+        .Field("bannerRoot", &HouseAdsView::bannerRoot)
+        .Field("bannerTitle", &HouseAdsView::bannerTitle)
+        .Field("bannerText", &HouseAdsView::bannerText)
+        .Field("bannerPicture", &HouseAdsView::bannerPicture)
+        .Op("CloseAd", &HouseAdsView::CloseAd);
     registry.Register<RewardedAdOffer>("RewardedAdOffer")
         .Field("offerButton", &RewardedAdOffer::offerButton)
         .Field("offerPopup", &RewardedAdOffer::offerPopup)

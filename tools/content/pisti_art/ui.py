@@ -547,6 +547,21 @@ def ad_house(w=1125, h=2000):
     return document(w, h, body, defs)
 
 
+# The game's own advertisements: backdrops only; the texts are labels in both languages.
+def house_ad_back(w=1125, h=2000):
+    defs = (linear("b", [(0, "#16213e"), (1, "#0f3460")]) + radial("g", [(0, "#e94560", 0.55), (1, "#e94560", 0)]))
+    body = (f'<rect width="{w}" height="{h}" fill="url(#b)"/><circle cx="562" cy="760" r="640" fill="url(#g)"/>'
+            + rays(562, 760, 900, 24, "#ffffff", opacity=0.05))
+    return document(w, h, body, defs)
+
+
+def house_ad_strip(w=520, h=144):
+    defs = linear("b", [(0, "#1b2a4a"), (1, "#2d1b4e")], x2=1, y2=0)
+    body = (f'<rect x="3" y="3" width="{w - 6}" height="{h - 6}" rx="22" fill="url(#b)" '
+            f'stroke="#e8a000" stroke-width="5"/>')
+    return document(w, h, body, defs)
+
+
 def solid(w, h, colour):
     return document(w, h, f'<rect width="{w}" height="{h}" fill="{colour}"/>')
 
@@ -640,4 +655,6 @@ def pictures():
     out[u + "Gift"] = document(220, 220, icons.box(icons.gift(), 10, 10, 200))
     out[u + "AdBanner"] = ad_banner()
     out[u + "AdHouse"] = ad_house()
+    out[u + "HouseAdBack"] = house_ad_back()
+    out[u + "HouseAdStrip"] = house_ad_strip()
     return out
