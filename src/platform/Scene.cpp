@@ -354,7 +354,12 @@ SceneLoader::Result SceneLoader::LoadFile(const std::string& path) {
         for (const auto& inc : doc["include"]) {
             Json extra;
             const std::string mainText = text_, mainFile = file_;
-            const std::string incPath = dir + inc.get<std::string>();
+            // {"file": "X.json", "optional": true}: a piece the screen can do without.
+            const bool optional = inc.is_object() && inc.value("optional", false);
+            const std::string incName =
+                inc.is_object() ? inc.value("file", std::string()) : inc.get<std::string>();
+            const std::string incPath = dir + incName;
+            if (optional && !std::ifstream(incPath)) continue;
             if (!ReadDocument(incPath, extra, error) || !MergeTemplates(extra, incPath, error)) {
                 templates_ = savedTemplates;
                 result.error = error;
