@@ -39,9 +39,9 @@ std::u32string DecodeUtf8(std::string_view in) {
             point = (point << 6) | (b & 0x3F);
         }
         static constexpr char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-        if (ok && len > 1 && point < kSmallest[len]) ok = false;   // overlong
-        if (ok && InRange(point, 0xD800, 0xDFFF)) ok = false;      // UTF-16 surrogate
-        if (ok && point > 0x10FFFF) ok = false;                    // beyond Unicode
+        if (ok && len > 1 && point < kSmallest[len]) ok = false;  // overlong
+        if (ok && InRange(point, 0xD800, 0xDFFF)) ok = false;     // UTF-16 surrogate
+        if (ok && point > 0x10FFFF) ok = false;                   // beyond Unicode
         if (!ok) {
             ++i;
             continue;
@@ -81,8 +81,8 @@ bool IsControlCharacter(char32_t c) {
 
 bool IsUnicodeSpace(char32_t c) {
     return InRange(c, 0x09, 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           c == 0x180E || InRange(c, 0x2000, 0x200D) || c == 0x2028 || c == 0x2029 ||
-           c == 0x202F || c == 0x205F || c == 0x2060 || c == 0x3000 || c == 0xFEFF;
+           c == 0x180E || InRange(c, 0x2000, 0x200D) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+           c == 0x205F || c == 0x2060 || c == 0x3000 || c == 0xFEFF;
 }
 
 std::string TrimUnicodeSpace(std::string_view utf8) {
@@ -94,12 +94,12 @@ std::string TrimUnicodeSpace(std::string_view utf8) {
 }
 
 bool IsExtendingCharacter(char32_t c) {
-    return InRange(c, 0x0300, 0x036F) || InRange(c, 0x0483, 0x0489) ||
-           InRange(c, 0x0591, 0x05BD) || InRange(c, 0x064B, 0x065F) ||
-           InRange(c, 0x1AB0, 0x1AFF) || InRange(c, 0x1DC0, 0x1DFF) || c == 0x200C ||
-           c == kZeroWidthJoiner || InRange(c, 0x20D0, 0x20FF) || InRange(c, 0xFE00, 0xFE0F) ||
-           InRange(c, 0xFE20, 0xFE2F) || InRange(c, 0x1F3FB, 0x1F3FF) ||
-           InRange(c, 0xE0020, 0xE007F) || InRange(c, 0xE0100, 0xE01EF);
+    return InRange(c, 0x0300, 0x036F) || InRange(c, 0x0483, 0x0489) || InRange(c, 0x0591, 0x05BD) ||
+           InRange(c, 0x064B, 0x065F) || InRange(c, 0x1AB0, 0x1AFF) || InRange(c, 0x1DC0, 0x1DFF) ||
+           c == 0x200C || c == kZeroWidthJoiner || InRange(c, 0x20D0, 0x20FF) ||
+           InRange(c, 0xFE00, 0xFE0F) || InRange(c, 0xFE20, 0xFE2F) ||
+           InRange(c, 0x1F3FB, 0x1F3FF) || InRange(c, 0xE0020, 0xE007F) ||
+           InRange(c, 0xE0100, 0xE01EF);
 }
 
 std::vector<std::size_t> GraphemeStarts(std::u32string_view points) {
@@ -159,7 +159,8 @@ CharacterSet CharacterSet::Parse(std::string_view text) {
 }
 
 bool CharacterSet::Contains(char32_t c) const {
-    auto it = std::upper_bound(ranges_.begin(), ranges_.end(), std::make_pair(c, char32_t(0x10FFFF)));
+    auto it =
+        std::upper_bound(ranges_.begin(), ranges_.end(), std::make_pair(c, char32_t(0x10FFFF)));
     if (it == ranges_.begin()) return false;
     --it;
     return c >= it->first && c <= it->second;

@@ -89,14 +89,13 @@ void HouseAdsView::Refresh(HouseAds& ads, bool turkish) {
         std::string countdown;
         if (ads.Current() == HouseAds::Showing::Rewarded) {
             const std::string left = std::to_string(ads.SecondsLeft());
-            countdown = ads.RewardEarned()
-                            ? (turkish ? "10.000 jeton kazandın!" : "You earned 10.000 tokens!")
-                            : (turkish ? "Ödülün " + left + " sn sonra"
-                                       : "Your reward in " + left + " s");
+            countdown =
+                ads.RewardEarned()
+                    ? (turkish ? "10.000 jeton kazandın!" : "You earned 10.000 tokens!")
+                    : (turkish ? "Ödülün " + left + " sn sonra" : "Your reward in " + left + " s");
         } else {
-            const std::string left = std::to_string(
-                std::max(0, static_cast<int>(HouseAds::kInterstitialSeconds - ads.Elapsed() +
-                                             0.999)));
+            const std::string left = std::to_string(std::max(
+                0, static_cast<int>(HouseAds::kInterstitialSeconds - ads.Elapsed() + 0.999)));
             countdown = turkish ? left + " sn sonra kapanır" : "Closes in " + left + " s";
         }
         SetLabel(adCountdown, countdown);
