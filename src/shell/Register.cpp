@@ -1,4 +1,5 @@
 #include "game/Game.h"
+#include "game/PopupQueue.h"
 #include "shell/AdsManager.h"
 #include "shell/DeletePrefs.h"
 #include "shell/HouseAdsView.h"
@@ -27,6 +28,7 @@ void RegisterShellComponents(ComponentRegistry& registry) {
         .Op("ShowInterstitial", &AdsManager::ShowInterstitial)
         .Op("RequestBanner", &AdsManager::RequestBanner)
         .Op("DestroyBanner", &AdsManager::DestroyBanner);
+    registry.Register<PopupQueue>("PopupQueue");
     registry.Register<HouseAdsView>("HouseAdsView")
         .Field("adRoot", &HouseAdsView::adRoot)
         .Field("adRibbon", &HouseAdsView::adRibbon)

@@ -1,6 +1,7 @@
 #include "shell/SupportUsManager.h"
 
 #include "game/PopupBounce.h"
+#include "game/PopupQueue.h"
 #include "game/RunState.h"
 #include "profile/UserPrefsContoller.h"
 
@@ -14,8 +15,12 @@ void SetLabel(const ObjRef& label, const std::string& text) {
 
 }  // namespace
 
+// After the day's gifts, when the page has them.
 void SupportUsManager::OnLoadLate() {
-    ShowSupportUs();
+    PopupQueue::ShowInTurn(GetApp(), supportUsPopup, kQueueRank, [ref = Self()] {
+        if (auto* manager = ref ? ref->GetComponent<SupportUsManager>() : nullptr)
+            manager->ShowSupportUs();
+    });
 }
 
 // Paid when shown, so that closing the popup without supporting still keeps the gift.

@@ -21,6 +21,7 @@ class SupportUsManager : public Component {
 
     static constexpr int kGiftTokens = 50000;
     static constexpr int kMinGameCount = 7;
+    static constexpr int kQueueRank = 3;  // after the seven-day (1) and daily token (2) popups
 
     void OnLoadLate() override;  // ShowSupportUs
 
