@@ -210,13 +210,17 @@ bool SceneLoader::BuildObject(const Json& rawNode, ObjRef parent, const std::str
                     label.size = value.get<float>();
                 else if (key == "width" && value.is_number())
                     label.wrapWidth = value.get<float>();
+                else if (key == "fit" && value.is_number())
+                    label.fitWidth = value.get<float>();
+                else if (key == "minSize" && value.is_number())
+                    label.minSize = value.get<float>();
                 else if (key == "color" && ParseColor(value, label.color)) {
                 } else if (key == "align" && value.is_string() &&
                            ReadAlign(value.get<std::string>(), label.align)) {
                 } else
                     return fail("text key '" + key +
-                                "' is unknown or has a wrong value (text, font, size, width, color "
-                                "[r,g,b,a], align left|center|right)");
+                                "' is unknown or has a wrong value (text, font, size, width, fit, "
+                                "minSize, color [r,g,b,a], align left|center|right)");
             }
         } else {
             return fail("\"text\" must be a text or {\"text\": ..., \"font\": ..., \"size\": ...}");
