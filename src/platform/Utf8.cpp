@@ -170,16 +170,21 @@ bool AppendTypedText(std::string& field, std::string_view typed, int limit,
                      const CharacterSet& drawable) {
     bool allTaken = true;
     std::u32string text = DecodeUtf8(field);
+    // The marks typed after a refused character go with it, not onto the one before.
+    bool lastRefused = false;
     for (char32_t c : DecodeUtf8(typed)) {
-        if (IsControlCharacter(c) || (!drawable.Empty() && !drawable.Contains(c))) {
+        if (IsControlCharacter(c) || (!drawable.Empty() && !drawable.Contains(c)) ||
+            (lastRefused && IsExtendingCharacter(c))) {
             allTaken = false;
+            lastRefused = true;
             continue;
         }
         text.push_back(c);
         const std::vector<std::size_t> starts = GraphemeStarts(text);
         const bool tooMany = limit > 0 && starts.size() > static_cast<std::size_t>(limit);
         const bool tooManyMarks = text.size() - starts.back() > kMaxMarksPerCharacter + 1;
-        if (tooMany || tooManyMarks) {
+        lastRefused = tooMany || tooManyMarks;
+        if (lastRefused) {
             text.pop_back();
             allTaken = false;
         }
