@@ -2,6 +2,7 @@
 #include "profile/ButtonController.h"
 #include "profile/LandingPageTranslations.h"
 #include "profile/LandingPlayerInfo.h"
+#include "profile/ScreenBackground.h"
 #include "profile/SettingTranslations.h"
 #include "profile/UserPrefsContoller.h"
 
@@ -42,6 +43,8 @@ void RegisterProfileComponents(ComponentRegistry& registry) {
     registry.Register<LandingPageTranslations>("LandingPageTranslations");
     registry.Register<SettingTranslations>("SettingTranslations")
         .Field("namePlace", &SettingTranslations::namePlace);
+    registry.Register<ScreenBackground>("ScreenBackground")
+        .Field("background", &ScreenBackground::background);
     registry.Register<LandingPlayerInfo>("LandingPlayerInfo")
         .Op("GetPlayerInformation", &LandingPlayerInfo::GetPlayerInformation);
 }
