@@ -118,5 +118,16 @@ TEST(NameText, ALabelShrinksToItsFloorThenEndsWithAnEllipsis) {
     }
 }
 
+// Drawn widths do not shrink in proportion (whole point sizes, side bearings): the first
+// guess may miss by a little, and the text still shows whole when a smaller size fits.
+TEST(NameText, ALabelThatJustMissesItsFirstGuessStillShowsWhole) {
+    auto measure = [](const std::string& text, float size) { return HalfSize(text, size) + 0.05f; };
+    const FittedText fitted = FitOneLine("Alexander!", 0.3f, 0.2f, 1.2f, measure);
+    EXPECT_EQ(fitted.text, "Alexander!");
+    EXPECT_LT(fitted.size, 0.3f);
+    EXPECT_GE(fitted.size, 0.2f);
+    EXPECT_LE(measure(fitted.text, fitted.size), 1.2f);
+}
+
 }  // namespace
 }  // namespace pisti::testing

@@ -12,10 +12,17 @@ FittedText FitOneLine(const std::string& text, float size, float minSize, float 
     if (maxWidth <= 0 || size <= 0) return fitted;
     const float width = measure(text, size);
     if (width <= maxWidth) return fitted;
-    // Widths grow with the size, so one step lands close; the check below catches rounding.
+    // Widths grow with the size, so one step lands close; drawn sizes are whole points, so a
+    // few small steps more may be needed.
     const float floor = std::clamp(minSize, 0.0f, size);
-    fitted.size = std::max(floor, size * maxWidth / width);
-    if (measure(text, fitted.size) <= maxWidth) return fitted;
+    for (float tried = std::max(floor, size * maxWidth / width);; tried *= 0.96f) {
+        tried = std::max(tried, floor);
+        if (measure(text, tried) <= maxWidth) {
+            fitted.size = tried;
+            return fitted;
+        }
+        if (tried <= floor) break;
+    }
     fitted.size = floor;
     const std::u32string points = DecodeUtf8(text);
     const std::vector<std::size_t> starts = GraphemeStarts(points);
