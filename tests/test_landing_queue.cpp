@@ -107,3 +107,22 @@ TEST_F(LandingQueue, APopupThatIsNotDueLetsTheNextOneShowAtOnce) {
 
 }  // namespace
 }  // namespace pisti::testing
+
+namespace pisti::testing {
+namespace {
+
+// The background chosen in the settings is the one of every screen with a table felt.
+TEST_F(LandingQueue, EveryScreenWearsTheChosenBackground) {
+    Load("LandingPage");
+    UserPrefsContoller::SetGameBg(store(), "BgBlue");
+    for (const char* screen : {"LandingPage", "TournamentPage", "MatchMakingPage", "Game"}) {
+        SCOPED_TRACE(screen);
+        Load(screen);
+        ObjRef bg = app_->Find(std::string(screen) == "LandingPage" ? "LandingBG" : "BG");
+        ASSERT_TRUE(bg && bg->picture);
+        EXPECT_EQ(bg->picture->path, "Images/Backgrounds/BgBlue");
+    }
+}
+
+}  // namespace
+}  // namespace pisti::testing
