@@ -164,6 +164,29 @@ TEST_F(HouseAdsFlow, InterstitialClosesItselfAfterFiveSecondsOrAtOnce) {
     EXPECT_FALSE(Active("HouseAd"));
 }
 
+// The daily token popup's WATCH & EARN on the seventh load: the support-us gift waits for the
+// advertisement to close instead of coming up (and paying) beneath it.
+TEST_F(HouseAdsFlow, QueuedPopupsWaitForTheAdvertisement) {
+    Start();
+    for (int load = 1; load <= 6; ++load) Load("TournamentPage");
+    Load("LandingPage");
+    app_->RunFor(0.7);
+    Tap("SevenDayClaim");
+    app_->RunFor(1.2);
+    ASSERT_TRUE(Active("DailyTokenPopup"));
+    const int before = Coins();
+    Tap("WatchAndEarn");
+    app_->RunFor(3);
+    EXPECT_TRUE(Active("HouseAd"));
+    EXPECT_FALSE(Active("DailyTokenPopup"));
+    EXPECT_FALSE(Active("SupportUsPopup"));
+    EXPECT_EQ(Coins(), before);
+    Tap("HouseAdClose");
+    app_->RunFor(0.1);
+    EXPECT_TRUE(Active("SupportUsPopup"));
+    EXPECT_EQ(Coins(), before + 50000);
+}
+
 // The world keeps its 9:16 shape in every window, so one check covers every window size.
 TEST_F(HouseAdsFlow, BannerShowsDuringTheMatchAndCoversNothingOfThePlayer) {
     Start();

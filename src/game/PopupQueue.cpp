@@ -24,6 +24,8 @@ void PopupQueue::OnFrame() {
                          [](const Entry& a, const Entry& b) { return a.rank < b.rank; });
     }
     if (current_ && current_->ActiveInTree()) return;
+    if (!holdWhileShown.empty() && !waiting_.empty())
+        if (ObjRef over = GetApp().Find(holdWhileShown); over && over->ActiveInTree()) return;
     ShowNext();
 }
 

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <string>
 
 #include "platform/App.h"
 
@@ -13,6 +14,10 @@ namespace pisti {
 // shows every popup at once.
 class PopupQueue : public Component {
   public:
+    // Name of an object that, while it shows, lies over every popup (an advertisement): the
+    // next popup waits for it too.
+    std::string holdWhileShown;
+
     // `show` opens `popup` (and pays what it announces); it may also decide not to.
     static void ShowInTurn(App& app, ObjRef popup, int rank, std::function<void()> show);
 

@@ -28,7 +28,8 @@ void RegisterShellComponents(ComponentRegistry& registry) {
         .Op("ShowInterstitial", &AdsManager::ShowInterstitial)
         .Op("RequestBanner", &AdsManager::RequestBanner)
         .Op("DestroyBanner", &AdsManager::DestroyBanner);
-    registry.Register<PopupQueue>("PopupQueue");
+    registry.Register<PopupQueue>("PopupQueue")
+        .Field("holdWhileShown", &PopupQueue::holdWhileShown);
     registry.Register<HouseAdsView>("HouseAdsView")
         .Field("adRoot", &HouseAdsView::adRoot)
         .Field("adRibbon", &HouseAdsView::adRibbon)
