@@ -1,4 +1,4 @@
-// Build-time settings of the shell (cmake/Settings.cmake builds this file on its own).
+// Build-time settings of the shell (cmake/Settings.cmake passes them to this file only).
 #include "shell/AdsManager.h"
 #include "shell/SupportUsManager.h"
 
