@@ -31,6 +31,7 @@
 #include "platform/sdl/SdlSystem.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sqlite/SqliteStore.h"
+#include "shell/HouseAds.h"
 
 #ifndef PISTI_RELATIVE_DATA
 #define PISTI_RELATIVE_DATA "../share/pisti"
@@ -63,6 +64,8 @@ options:
   --screen NAME          start on this screen instead of the splash screen
   --script FILE          run the commands of FILE ('-' reads stdin), see docs/cli.md
   --autoplay             the player's side throws its cards by itself
+  --ads house|offline    the game's own advertisements (default in a window), or the
+                         stand-in that rewards at once and draws nothing (default headless)
   --size WxH             window size, also of headless screenshots (default 540x960, or
                          the size remembered from the last run)
   --assets DIR           built pictures, fonts and sounds (default: the installed ones in
@@ -93,6 +96,7 @@ struct CommandLine {
     bool seedGiven = false;
     std::string screen;
     std::string script;
+    std::string ads;  // empty: house in a window, offline headless
     int width = 540, height = 960;
     bool sizeGiven = false;
 };
@@ -183,6 +187,10 @@ std::optional<CommandLine> Parse(int argc, char** argv) {
             cl.script = value();
         } else if (a == "--autoplay") {
             cl.game.autoplay = true;
+        } else if (a == "--ads") {
+            cl.ads = value();
+            if (cl.ads != "house" && cl.ads != "offline")
+                throw UsageError{"--ads needs house or offline, got '" + cl.ads + "'"};
         } else if (a == "--size") {
             const std::string& v = value();
             if (!ParseSize(v, cl.width, cl.height))
@@ -431,6 +439,9 @@ int Main(int argc, char** argv) {
     services.pictures = std::move(pictures);
     if (!cl.game.profilePath.empty())
         services.store = OpenProfileStore(cl.game.profilePath, std::ref(storeMessages));
+    // Scripted headless runs keep the stand-in by default: it pays at once and covers nothing.
+    if (cl.ads == "house" || (cl.ads.empty() && !cl.headless))
+        services.ads = std::make_unique<HouseAds>();
     SdlSound* soundRaw = nullptr;
     if (!cl.headless) {
         auto sound = std::make_unique<SdlSound>(cl.game.assetsDir, &bootLog);

@@ -130,8 +130,10 @@ TEST_F(KeyboardOnly, EveryScreenFromSplashToADailyChallengeMatch) {
     Wait(4.5);
     ASSERT_EQ(app().CurrentScreen(), "LandingPage");
 
-    // Both gift popups: the seven-day series by its button, the daily token by Escape.
-    ASSERT_TRUE(Active("SevenDayPopup") && Active("DailyTokenPopup"));
+    // Both gift popups, one after the other: the seven-day series by its button, the daily
+    // token by Escape.
+    ASSERT_TRUE(Active("SevenDayPopup"));
+    EXPECT_FALSE(Active("DailyTokenPopup"));
     Key("Return");
     Wait(1);
     EXPECT_FALSE(Active("SevenDayPopup"));

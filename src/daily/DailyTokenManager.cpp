@@ -1,6 +1,7 @@
 #include "daily/DailyTokenManager.h"
 
 #include "game/PopupBounce.h"
+#include "game/PopupQueue.h"
 #include "profile/UserPrefsContoller.h"
 
 namespace pisti {
@@ -26,6 +27,10 @@ void DailyTokenManager::OnLoadLate() {
     thisYear = today.year;
     GeneralText();
     CheckFirstDay();
+    DimGiftButton();
+}
+
+void DailyTokenManager::DimGiftButton() {
     if (giftButton && Prefs::GetSevenDay(Store(), "DAY_SEVEN") != "0") giftButton->SetAlpha(0.5f);
 }
 
@@ -51,23 +56,37 @@ void DailyTokenManager::StoreRegDate() {
     Prefs::SetRegStatement(store, "REG_YEAR", thisYear);
 }
 
+// Each gift is paid when its popup comes up, so the balance never runs ahead of the popup
+// that explains it.
 void DailyTokenManager::CheckFirstDay() {
     KeyValueStore& store = Store();
-    if (Prefs::GetSevenDay(store, "DAY_ONE") == "0") {
-        Prefs::SetSevenDay(store, "DAY_ONE", "1");
-        StoreRegDate();
-        ShowChild(1, "TodayContainer");
-        Prefs::SetEarnCoins(store, kSeriesTokens[0]);
-        ShowSevenDay();
-    } else {
-        if (!IsGiftDay(Prefs::GetRegStatement(store, "REG_DAY"),
-                       Prefs::GetRegStatement(store, "REG_MONTH"),
-                       Prefs::GetRegStatement(store, "REG_YEAR"), thisDay, thisMonth, thisYear))
-            return;
-        ShowSevenDay();
-        CheckSevenDay();
-    }
-    ShowDailyToken();
+    const bool firstDay = Prefs::GetSevenDay(store, "DAY_ONE") == "0";
+    if (!firstDay &&
+        !IsGiftDay(Prefs::GetRegStatement(store, "REG_DAY"),
+                   Prefs::GetRegStatement(store, "REG_MONTH"),
+                   Prefs::GetRegStatement(store, "REG_YEAR"), thisDay, thisMonth, thisYear))
+        return;
+    InTurn(sevenDayPopup, 1, [firstDay](DailyTokenManager& m) {
+        if (firstDay) {
+            Prefs::SetSevenDay(m.Store(), "DAY_ONE", "1");
+            m.StoreRegDate();
+            m.ShowChild(1, "TodayContainer");
+            Prefs::SetEarnCoins(m.Store(), kSeriesTokens[0]);
+            m.ShowSevenDay();
+        } else {
+            m.ShowSevenDay();
+            m.CheckSevenDay();
+            m.DimGiftButton();
+        }
+    });
+    InTurn(dailyTokenPopup, 2, [](DailyTokenManager& m) { m.ShowDailyToken(); });
+}
+
+void DailyTokenManager::InTurn(ObjRef popup, int rank,
+                               std::function<void(DailyTokenManager&)> show) {
+    PopupQueue::ShowInTurn(GetApp(), popup, rank, [ref = Self(), show = std::move(show)] {
+        if (auto* manager = ref ? ref->GetComponent<DailyTokenManager>() : nullptr) show(*manager);
+    });
 }
 
 void DailyTokenManager::CheckSevenDay() {

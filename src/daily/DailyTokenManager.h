@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/App.h"
@@ -46,7 +47,10 @@ class DailyTokenManager : public Component {
     ObjRef Cell(int seriesDay) const;  // 1..7
     void ShowChild(int seriesDay, const char* child);
     void StoreRegDate();
+    void DimGiftButton();  // once the series is over
     Routine HidePopupIE(ObjRef popup, ObjRef cover);
+    // Through the screen's popup queue, one popup at a time.
+    void InTurn(ObjRef popup, int rank, std::function<void(DailyTokenManager&)> show);
     void SpinShine(ObjRef popup);
     bool spinning_[2] = {false, false};
 };

@@ -6,6 +6,7 @@
 #include "platform/Builtins.h"
 #include "platform/MemoryStore.h"
 #include "platform/headless/Headless.h"
+#include "shell/SupportUsManager.h"
 
 namespace pisti {
 
@@ -50,6 +51,8 @@ std::unique_ptr<App> MakeApp(const GameOptions& options, AppServices services) {
     auto app = std::make_unique<App>(std::move(config), std::move(services), MakeRegistry(),
                                      std::make_unique<RunState>());
     Run(*app).shell.autoplay = options.autoplay;
+    Run(*app).shell.storePage = SupportUsManager::StorePageAddress();
+    Run(*app).shell.profilePath = options.profilePath;
     return app;
 }
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "platform/KeyboardFocus.h"
 #include "platform/Scene.h"
@@ -395,49 +397,6 @@ void App::DeliverTapTo(ObjRef hit) {
     }
 }
 
-namespace {
-// Removes the last UTF-8 character, never half of one.
-void PopCharacter(std::string& s) {
-    if (s.empty()) return;
-    std::size_t i = s.size() - 1;
-    while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
-    s.erase(i);
-}
-
-std::size_t CountCharacters(const std::string& s) {
-    return static_cast<std::size_t>(std::count_if(
-        s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
-// Keeps only well-formed UTF-8 characters and no control codes.
-std::string CleanUtf8(const std::string& in) {
-    std::string out;
-    for (std::size_t i = 0; i < in.size();) {
-        const auto c = static_cast<unsigned char>(in[i]);
-        std::size_t len = c < 0x80           ? 1
-                          : (c >> 5) == 0x6  ? 2
-                          : (c >> 4) == 0xE  ? 3
-                          : (c >> 3) == 0x1E ? 4
-                                             : 0;
-        bool ok = len > 0 && i + len <= in.size();
-        for (std::size_t k = 1; ok && k < len; ++k)
-            ok = (static_cast<unsigned char>(in[i + k]) & 0xC0) == 0x80;
-        if (ok && len == 2 && c < 0xC2) ok = false;  // overlong
-        if (!ok) {
-            ++i;
-            continue;
-        }
-        if (len == 1 && (c < 0x20 || c == 0x7F)) {
-            ++i;
-            continue;
-        }
-        out.append(in, i, len);
-        i += len;
-    }
-    return out;
-}
-}  // namespace
-
 void App::DeliverKey(const std::string& key) {
     if (GameObject* f = focusedInput_.get()) {
         if (key == "Tab" || key == "Shift+Tab") {
@@ -445,19 +404,24 @@ void App::DeliverKey(const std::string& key) {
             focusedInput_ = {};
             focus_->HandleKey(key);
         } else if (key == "Backspace") {
-            PopCharacter(f->text->text);
+            PopGrapheme(f->text->text);
         } else if (key == "Return" || key == "Enter" || key == "Escape") {
             f->input->focused = false;
             focusedInput_ = {};
         }
         return;  // typing is not a game key
     }
+    // While something covers the whole game (an advertisement), only it hears keys.
+    bool modal = false;
+    for (Component* c : world_.AllComponents())
+        if (c && c->lateDone_ && c->Object().ActiveInTree() && c->Modal()) modal = true;
     auto toComponents = [&] {
         bool used = false;
         const std::size_t count = world_.AllComponents().size();
         for (std::size_t i = 0; i < count; ++i) {
             Component* c = world_.AllComponents()[i];
-            if (c && c->lateDone_ && c->Object().ActiveInTree()) used = c->OnKey(key) || used;
+            if (c && c->lateDone_ && c->Object().ActiveInTree() && (!modal || c->Modal()))
+                used = c->OnKey(key) || used;
         }
         return used;
     };
@@ -544,16 +508,17 @@ void App::DeliverDrag(Vec2 delta) {
 void App::DeliverText(const std::string& text) {
     GameObject* f = focusedInput_.get();
     if (!f) return;
-    const std::string clean = CleanUtf8(text);
-    for (std::size_t i = 0; i < clean.size();) {
-        const auto c = static_cast<unsigned char>(clean[i]);
-        const std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : 4;
-        if (f->input->characterLimit > 0 &&
-            CountCharacters(f->text->text) >= static_cast<std::size_t>(f->input->characterLimit))
-            break;
-        f->text->text.append(clean, i, len);
-        i += len;
+    AppendTypedText(f->text->text, text, f->input->characterLimit, DrawableCharacters());
+}
+
+const CharacterSet& App::DrawableCharacters() {
+    if (!drawable_) {
+        std::ifstream file(Pictures().AssetsDir() + "/Fonts/Drawable.txt");
+        std::stringstream text;
+        text << file.rdbuf();
+        drawable_ = CharacterSet::Parse(text.str());
     }
+    return *drawable_;
 }
 
 bool App::CallOperation(const std::string& call, const std::string& argument, GameObject* origin,

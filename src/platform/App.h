@@ -12,6 +12,7 @@
 #include "platform/Routine.h"
 #include "platform/Services.h"
 #include "platform/Tween.h"
+#include "platform/Utf8.h"
 #include "platform/World.h"
 
 namespace pisti {
@@ -136,6 +137,8 @@ class App {
     void QueueDrag(Vec2 worldDelta);
     // The object a tap at this point would reach: the topmost active tap taker.
     ObjRef HitTest(Vec2 worldPoint);
+    // What the label fonts can all draw (Fonts/Drawable.txt of the assets; empty: unknown).
+    const CharacterSet& DrawableCharacters();
     // Size of the object's tap area in world units (before rotation), or nothing.
     std::optional<Vec2> WorldSize(const GameObject& object);
     // Whether a tap on the object would do something now (a live button, a text field, or a
@@ -242,6 +245,7 @@ class App {
     ObjRef keyPressed_;  // pressed by Return/Space: sinks for a moment
     double keyPressedUntil_ = 0;
     InputLook look_;
+    std::optional<CharacterSet> drawable_;
 };
 
 }  // namespace pisti

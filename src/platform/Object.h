@@ -55,6 +55,10 @@ struct TextLabel {
     float size = 0.4f;  // line height in world units
     TextAlign align = TextAlign::Center;
     float wrapWidth = 0;  // world units; 0 means one line
+    // One line no wider than this (world units; 0: any width): the text shrinks down to
+    // `minSize` (0: two thirds of `size`), then is cut with "…".
+    float fitWidth = 0;
+    float minSize = 0;
 };
 
 // A text entry field on an object: typed text goes into the object's own text label.

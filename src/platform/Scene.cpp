@@ -263,13 +263,17 @@ bool SceneLoader::BuildChecked(const Json& rawNode, ObjRef parent, const std::st
                     label.size = value.get<float>();
                 else if (key == "width" && value.is_number() && FitsFloat(value))
                     label.wrapWidth = value.get<float>();
+                else if (key == "fit" && value.is_number())
+                    label.fitWidth = value.get<float>();
+                else if (key == "minSize" && value.is_number())
+                    label.minSize = value.get<float>();
                 else if (key == "color" && ParseColor(value, label.color)) {
                 } else if (key == "align" && value.is_string() &&
                            ReadAlign(value.get<std::string>(), label.align)) {
                 } else
                     return fail("text key '" + key +
-                                "' is unknown or has a wrong value (text, font, size, width, color "
-                                "[r,g,b,a], align left|center|right)");
+                                "' is unknown or has a wrong value (text, font, size, width, fit, "
+                                "minSize, color [r,g,b,a], align left|center|right)");
             }
         } else {
             return fail("\"text\" must be a text or {\"text\": ..., \"font\": ..., \"size\": ...}");
@@ -438,21 +442,36 @@ SceneLoader::Result SceneLoader::LoadFile(const std::string& path) {
     if (doc.contains("include")) {
         const std::string dir = path.substr(0, path.find_last_of('/') + 1);
         const Json& list = doc["include"];
+        // Each entry: "X.json", or {"file": "X.json", "optional": true}.
+        auto entryOk = [](const Json& e) {
+            if (e.is_string()) return !e.get<std::string>().empty();
+            if (!e.is_object() || !e.contains("file") || !e["file"].is_string() ||
+                e["file"].get<std::string>().empty())
+                return false;
+            for (const auto& [key, value] : e.items())
+                if (key != "file" && !(key == "optional" && value.is_boolean())) return false;
+            return true;
+        };
         bool listOk = list.is_array();
-        for (std::size_t i = 0; listOk && i < list.size(); ++i)
-            listOk = list[i].is_string() && !list[i].get<std::string>().empty();
+        for (std::size_t i = 0; listOk && i < list.size(); ++i) listOk = entryOk(list[i]);
         if (!listOk) {
             templates_ = savedTemplates;
             const auto at = text_.find("\"include\"");
             result.error =
                 path + (at == std::string::npos ? "" : ":" + std::to_string(LineOf(text_, at))) +
-                ": \"include\" must be a list of screen file names";
+                ": \"include\" must be a list of screen file names (or {\"file\": name, "
+                "\"optional\": true})";
             return result;
         }
         for (const auto& inc : list) {
             Json extra;
             const std::string mainText = text_, mainFile = file_;
-            const std::string incPath = dir + inc.get<std::string>();
+            // {"file": "X.json", "optional": true}: a piece the screen can do without.
+            const bool optional = inc.is_object() && inc.value("optional", false);
+            const std::string incName =
+                inc.is_object() ? inc.value("file", std::string()) : inc.get<std::string>();
+            const std::string incPath = dir + incName;
+            if (optional && !std::ifstream(incPath)) continue;
             if (!ReadDocument(incPath, extra, error) || !MergeTemplates(extra, incPath, error)) {
                 templates_ = savedTemplates;
                 const auto at = mainText.find("\"include\"");

@@ -38,12 +38,21 @@ void CloseBounce(App& app, const ObjRef& popup) {
     app.Tweens().Play(std::move(s));
 }
 
-// Spaces around a typed name are not part of it; a name of spaces only is no name.
+// Spaces of every kind around a typed name are not part of it (no-break and zero-width ones
+// too); a name of spaces only is no name.
 std::string TrimSpaces(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
+    return TrimUnicodeSpace(text);
+}
+
+ObjRef NameField(App& app) {
+    return app.GetWorld().FindIncludingInactive("NameText");
+}
+
+void ShowNameMessage(App& app, const std::string& message) {
+    ObjRef label = app.GetWorld().FindIncludingInactive("NameMessage");
+    if (!label || !label->text) return;
+    label->text->text = message;
+    label->SetActive(!message.empty());
 }
 }  // namespace
 
@@ -157,7 +166,11 @@ void ButtonController::HideSettings() {
     StartRoutine(HideSettingsIE());
 }
 
+// Whatever closes the popup drops a name typed and not applied; the placeholder shows the
+// stored name again.
 Routine ButtonController::HideSettingsIE() {
+    if (ObjRef field = NameField(GetApp()); field && field->text) field->text->text.clear();
+    ShowNameMessage(GetApp(), "");
     co_await NextFrame();
     if (settingPopup) CloseBounce(GetApp(), settingPopup);
     co_await Wait(0.5);
@@ -220,17 +233,23 @@ void ButtonController::ResetSettings() {
 }
 
 void ButtonController::ChangePlayerName() {
-    ObjRef field = GetApp().GetWorld().FindIncludingInactive("NameText");
+    ObjRef field = NameField(GetApp());
     if (!field || !field->text) return;
     const std::string name = TrimSpaces(field->text->text);
     if (!name.empty()) Prefs::SetPlayerName(Store(), name);
 }
 
 void ButtonController::ApplySettings() {
-    ChangePlayerName();
-    // The placeholder shows the stored name once the field is empty again.
-    if (ObjRef field = GetApp().GetWorld().FindIncludingInactive("NameText"); field && field->text)
+    // Typed but blank: refused, the popup stays open to say so.
+    if (ObjRef field = NameField(GetApp()); field && field->text && !field->text->text.empty() &&
+                                            TrimSpaces(field->text->text).empty()) {
+        const bool tr = Prefs::GetGameLanguage(Store()) == "TR";
+        ShowNameMessage(GetApp(), tr ? "İsim boş olamaz" : "The name can't be blank");
         field->text->text.clear();
+        return;
+    }
+    ChangePlayerName();
+    if (ObjRef field = NameField(GetApp()); field && field->text) field->text->text.clear();
     HideSettings();
 }
 

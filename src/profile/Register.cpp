@@ -5,6 +5,7 @@
 #include "profile/LandingPageTranslations.h"
 #include "profile/LandingPlayerInfo.h"
 #include "profile/ScrollList.h"
+#include "profile/ScreenBackground.h"
 #include "profile/SettingTranslations.h"
 #include "profile/StoreNoticeStrip.h"
 #include "profile/UserPrefsContoller.h"
@@ -47,6 +48,8 @@ void RegisterProfileComponents(ComponentRegistry& registry) {
     registry.Register<SettingTranslations>("SettingTranslations")
         .Field("namePlace", &SettingTranslations::namePlace);
     registry.Register<StoreNoticeStrip>("StoreNoticeStrip");
+    registry.Register<ScreenBackground>("ScreenBackground")
+        .Field("background", &ScreenBackground::background);
     registry.Register<LandingPlayerInfo>("LandingPlayerInfo")
         .Op("GetPlayerInformation", &LandingPlayerInfo::GetPlayerInformation);
     registry.Register<ComputerLevelChoice>("ComputerLevelChoice")

@@ -38,11 +38,12 @@ bool AdsManager::RewardedAvailable() const {
 void AdsManager::ShowRewardedAd() {
     if (!RewardedAvailable()) return;
     rewardedAd.created = false;
-    // The service reports no amount or type; the reward is fixed whatever it would say.
+    rewardedShown_ = true;
+    // The service reports no amount or type of its own: the reward is the fixed one.
     GetApp().Ads().ShowRewarded([ref = Self()] {
         if (!ref) return;
         if (auto* ads = ref->GetComponent<AdsManager>())
-            ads->HandleUserEarnedReward(AdReward{0, "tokens"});
+            ads->HandleUserEarnedReward(AdReward{kRewardTokens, "tokens"});
     });
 }
 

@@ -39,6 +39,8 @@ class AdsManager : public Component {
     void ShowRewardedAd();
     // Whether ShowRewardedAd would show one now.
     bool RewardedAvailable() const;
+    // Once shown it is not loaded again before the next start of the game.
+    bool RewardedShownThisRun() const { return rewardedShown_; }
     void HandleUserEarnedReward(const AdReward& reward);
     void RequestInterstitial();
     void ShowInterstitial();
@@ -52,6 +54,7 @@ class AdsManager : public Component {
 
   private:
     bool removed_ = false;
+    bool rewardedShown_ = false;
 };
 
 }  // namespace pisti

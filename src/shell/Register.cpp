@@ -1,6 +1,8 @@
 #include "game/Game.h"
+#include "game/PopupQueue.h"
 #include "shell/AdsManager.h"
 #include "shell/DeletePrefs.h"
+#include "shell/HouseAdsView.h"
 #include "shell/RewardedAdOffer.h"
 #include "shell/SceneManagement.h"
 #include "shell/SplashScreenManager.h"
@@ -26,6 +28,22 @@ void RegisterShellComponents(ComponentRegistry& registry) {
         .Op("ShowInterstitial", &AdsManager::ShowInterstitial)
         .Op("RequestBanner", &AdsManager::RequestBanner)
         .Op("DestroyBanner", &AdsManager::DestroyBanner);
+    registry.Register<PopupQueue>("PopupQueue")
+        .Field("holdWhileShown", &PopupQueue::holdWhileShown);
+    registry.Register<HouseAdsView>("HouseAdsView")
+        .Field("adRoot", &HouseAdsView::adRoot)
+        .Field("adRibbon", &HouseAdsView::adRibbon)
+        .Field("adTitle", &HouseAdsView::adTitle)
+        .Field("adText", &HouseAdsView::adText)
+        .Field("adPicture", &HouseAdsView::adPicture)
+        .Field("adCountdown", &HouseAdsView::adCountdown)
+        .Field("adProgressFill", &HouseAdsView::adProgressFill)
+        .Field("adCloseButton", &HouseAdsView::adCloseButton)
+        .Field("bannerRoot", &HouseAdsView::bannerRoot)
+        .Field("bannerTitle", &HouseAdsView::bannerTitle)
+        .Field("bannerText", &HouseAdsView::bannerText)
+        .Field("bannerPicture", &HouseAdsView::bannerPicture)
+        .Op("CloseAd", &HouseAdsView::CloseAd);
     registry.Register<RewardedAdOffer>("RewardedAdOffer")
         .Field("offerButton", &RewardedAdOffer::offerButton)
         .Field("offerPopup", &RewardedAdOffer::offerPopup)
@@ -47,6 +65,14 @@ void RegisterShellComponents(ComponentRegistry& registry) {
         .Field("lowerText", &SupportUsManager::lowerText)
         .Field("buttonText", &SupportUsManager::buttonText)
         .Field("coinsAmount", &SupportUsManager::coinsAmount)
+        .Field("aboutPopup", &SupportUsManager::aboutPopup)
+        .Field("aboutBlack", &SupportUsManager::aboutBlack)
+        .Field("aboutTitle", &SupportUsManager::aboutTitle)
+        .Field("aboutName", &SupportUsManager::aboutName)
+        .Field("aboutText", &SupportUsManager::aboutText)
+        .Field("aboutSupport", &SupportUsManager::aboutSupport)
+        .Op("ShowAbout", &SupportUsManager::ShowAbout)
+        .Op("HideAbout", &SupportUsManager::HideAbout)
         .Op("ShowSupportUs", &SupportUsManager::ShowSupportUs)
         .Op("HideSupportUs", &SupportUsManager::HideSupportUs)
         .Op("SupportUsButton", &SupportUsManager::SupportUsButton)

@@ -32,10 +32,17 @@ void RewardedAdOffer::ShowOffer() {
     const bool tr = UserPrefsContoller::GetGameLanguage(Store()) == "TR";
     const bool available = AdAvailable();
     SetLabel(offerTitle, tr ? "İZLE KAZAN" : "WATCH & EARN");
+    const AdsManager* ads = GetApp().FindComponent<AdsManager>();
+    const bool watched = ads && ads->RewardedShownThisRun();
     SetLabel(offerText, available ? (tr ? "Kısa bir reklam izle, 10.000 jeton kazan!"
                                         : "Watch a short advertisement and earn 10.000 tokens!")
-                                  : (tr ? "Şu an izlenecek reklam yok. Daha sonra tekrar dene."
-                                        : "No advertisement right now. Please try again later."));
+                        : watched
+                            ? (tr ? "Bu açılışın reklamını izledin. Sıradaki, oyunu bir dahaki "
+                                    "açışında seni bekliyor."
+                                  : "You have watched this run's advertisement. The next one comes "
+                                    "with the next start of the game.")
+                            : (tr ? "Şu an izlenecek reklam yok. Daha sonra tekrar dene."
+                                  : "No advertisement right now. Please try again later."));
     SetLabel(watchButtonText, tr ? "İZLE" : "WATCH");
     SetLabel(closeButtonText, tr ? "TAMAM" : "OK");
     if (watchButton) watchButton->SetActive(available);

@@ -12,7 +12,13 @@
 #define PISTI_AD_UNIT_BANNER "pisti-banner-test"
 #endif
 #ifndef PISTI_STORE_PAGE
-#define PISTI_STORE_PAGE "https://pisti.example/app"
+#define PISTI_STORE_PAGE ""
+#endif
+#ifndef PISTI_VERSION
+#define PISTI_VERSION "0"
+#endif
+#ifndef PISTI_LICENCE
+#define PISTI_LICENCE "MIT"
 #endif
 
 namespace pisti {
@@ -28,6 +34,12 @@ std::string AdsManager::BannerUnitId() {
 }
 std::string SupportUsManager::StorePageAddress() {
     return PISTI_STORE_PAGE;
+}
+std::string SupportUsManager::GameVersion() {
+    return PISTI_VERSION;
+}
+std::string SupportUsManager::Licence() {
+    return PISTI_LICENCE;
 }
 
 }  // namespace pisti

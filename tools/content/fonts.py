@@ -39,6 +39,10 @@ DESCRIPTORS = {
     "ActiveDate": {"file": "BebasNeue-Bold.otf", "size": 56, "color": [38, 44, 64, 255]},
 }
 
+# Fonts that draw labels; a typed character must be in every one of them, so a name shows the
+# same on every plate (Drawable.txt lists those characters as hexadecimal ranges).
+LABEL_FONTS = ["Regular", "Bold", "Title", "Condensed"]
+
 SEARCH_DIRS = ["/usr/share/fonts", "/usr/local/share/fonts"]
 
 
@@ -127,6 +131,31 @@ def build(out):
         if not os.path.exists(path) or open(path).read() != text:
             with open(path, "w") as f:
                 f.write(text)
+    write_drawable(out)
+
+
+def drawable_ranges(points):
+    ranges = []
+    for p in sorted(points):
+        if p < 0x20 or 0x7F <= p < 0xA0:
+            continue
+        if ranges and ranges[-1][1] == p - 1:
+            ranges[-1][1] = p
+        else:
+            ranges.append([p, p])
+    return ranges
+
+
+def write_drawable(out):
+    common = None
+    for resource in LABEL_FONTS:
+        have = cmap_codepoints(os.path.join(out, DESCRIPTORS[resource]["file"]))
+        common = have if common is None else common & have
+    text = "".join(f"{a:04X}-{b:04X}\n" for a, b in drawable_ranges(common))
+    path = os.path.join(out, "Drawable.txt")
+    if not os.path.exists(path) or open(path).read() != text:
+        with open(path, "w") as f:
+            f.write(text)
 
 
 if __name__ == "__main__":

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/TextFit.h"
 #include "platform/headless/Headless.h"
 
 namespace pisti {
@@ -336,6 +337,31 @@ const SdlCanvas::TextTexture* SdlCanvas::Text(const TextLabel& label, const Font
     return pos->second.texture ? &pos->second : nullptr;
 }
 
+// Measured once per text, font and size; the canvas keeps the answer.
+const TextLabel& SdlCanvas::Fitted(const TextLabel& label, const FontDescriptor& font, float ppu) {
+    key_.clear();
+    key_.append(font.file).append("|").append(std::to_string(label.size * ppu)).append("|");
+    key_.append(std::to_string(label.fitWidth)).append("|").append(std::to_string(label.minSize));
+    key_.append("|").append(label.text);
+    auto it = fits_.find(key_);
+    if (it != fits_.end()) return it->second;
+    if (fits_.size() > kMaxFits) fits_.clear();
+    auto measure = [&](const std::string& text, float size) {
+        const int points = PointSizeFor(font.file, std::min(size * ppu, kMaxLinePixels));
+        TTF_Font* f = points > 0 ? OpenFont(font.file, points) : nullptr;
+        int w = 0, h = 0;
+        if (!f || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0.0f;
+        return w / ppu;
+    };
+    const float floor = label.minSize > 0 ? label.minSize : label.size * 2.0f / 3.0f;
+    const FittedText fitted = FitOneLine(label.text, label.size, floor, label.fitWidth, measure);
+    TextLabel copy = label;
+    copy.text = fitted.text;
+    copy.size = fitted.size;
+    copy.wrapWidth = 0;
+    return fits_.emplace(key_, std::move(copy)).first->second;
+}
+
 void SdlCanvas::EvictUnusedTexts() {
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.lastUsed > kTextKeepFrames) {
@@ -459,9 +485,11 @@ void SdlCanvas::Draw(const DrawList& list, int outputWidth, int outputHeight) {
                 DrawQuad(p->texture, item.world, {0, 0}, item.size, item.color, p);
             continue;
         }
-        const TextLabel& label = *item.label;
-        const FontDescriptor* font = Font(label.font);
+        const TextLabel* shown = item.label;
+        const FontDescriptor* font = Font(shown->font);
         if (!font) continue;
+        if (shown->fitWidth > 0 && !shown->text.empty()) shown = &Fitted(*shown, *font, ppu);
+        const TextLabel& label = *shown;
         // The texture is made at the label's own size; the object's scale stretches it, so a
         // pulsing label keeps one texture.
         const float linePixels = std::min(label.size * ppu, kMaxLinePixels);

@@ -105,6 +105,8 @@ class SdlCanvas {
     void DrawRing(const Affine& m, Vec2 size, Color color);
     bool WhiteTexture();  // a 1x1 white texture for bars, carets and rings
     void EvictUnusedTexts();
+    // The label as it fits its one line (see TextLabel::fitWidth).
+    const TextLabel& Fitted(const TextLabel& label, const FontDescriptor& font, float ppu);
 
     SDL_Renderer* renderer_;
     std::string assetsDir_;
@@ -120,6 +122,8 @@ class SdlCanvas {
     std::unordered_map<std::string, float> lineSkipPerPoint_;
     std::unordered_map<std::string, TextTexture> texts_;
     std::string key_;  // reused to build text cache keys
+    static constexpr std::size_t kMaxFits = 512;
+    std::unordered_map<std::string, TextLabel> fits_;
     SDL_Texture* caretTexture_ = nullptr;
 };
 

@@ -10,13 +10,13 @@ from .svg import (document, linear, radial, shadow_filter, glow_filter, text, st
 from .suits import place
 from .tables import BACKGROUNDS, MATERIALS
 
-GREEN = ("#5ed67a", "#27a844", "#15702b")
+GREEN = ("#2f9a50", "#1b7f3d", "#0f5226")  # white labels read at 5:1 on the face
 BUTTONS = {  # name: (light, main, dark)
     "Green": GREEN,
-    "Red": ("#ff7a7a", "#e03131", "#8f1414"),
-    "Blue": ("#6ab8ff", "#1f7ae0", "#0d4693"),
-    "Gold": ("#ffe58a", "#f5b921", "#a26a00"),
-    "Grey": ("#c9ced8", "#8a93a3", "#4d5462"),
+    "Red": ("#dc4a4a", "#c62828", "#7d1010"),
+    "Blue": ("#3f86de", "#1864c8", "#0b3f86"),
+    "Gold": ("#ffe58a", "#f5b921", "#a26a00"),  # dark labels on it
+    "Grey": ("#7d8696", "#5f6878", "#3a404c"),
 }
 
 
@@ -42,7 +42,7 @@ def button(colour, w=480, h=150):
     light, main, dark = BUTTONS[colour]
     r = h * 0.42
     defs = (linear("face", [(0, light), (0.5, main), (1, main)])
-            + linear("gloss", [(0, "#ffffff", 0.55), (1, "#ffffff", 0)]))
+            + linear("gloss", [(0, "#ffffff", 0.3), (1, "#ffffff", 0)]))
     body = (f'<rect x="6" y="14" width="{w - 12}" height="{h - 18}" rx="{r}" fill="{dark}"/>'
             f'<rect x="6" y="4" width="{w - 12}" height="{h - 22}" rx="{r}" fill="url(#face)"/>'
             f'<rect x="22" y="12" width="{w - 44}" height="{(h - 22) * 0.42:.0f}" rx="{r * 0.6:.0f}" fill="url(#gloss)"/>'
@@ -255,9 +255,9 @@ def result_popup(won):
 
 def tournament_badge(label):
     cup = icons.box(_strip(trophy("Master", True, 100)), 58, 22, 96)
-    return ribbon(620, 140, "#d7263d", "#7d1222", None, icon=cup) .replace(
-        "</svg>", text(350, 90, label, 56, "#ffffff", FONT_DISPLAY, "bold", "middle",
-                       'stroke="#5a0c18" stroke-width="2" letter-spacing="2"') + "</svg>")
+    return ribbon(620, 140, "#a81c2e", "#6a0f1b", None, icon=cup) .replace(
+        "</svg>", text(356, 96, label, 74, "#ffffff", FONT_DISPLAY, "bold", "middle",
+                       'stroke="#5a0c18" stroke-width="2" letter-spacing="1"') + "</svg>")
 
 
 # --------------------------------------------------------------------------------------- effects
@@ -416,10 +416,10 @@ def division_cover(kind, w=480, h=260):
 
 
 def stage_bar(w=400, h=44):
-    defs = linear("s", [(0, "#7dff9b"), (1, "#1f9d45")], x2=1, y2=0)
-    body = (f'<rect x="2" y="2" width="{w - 4}" height="{h - 4}" rx="{h / 2 - 2}" fill="#0b1a10" opacity="0.5"/>'
-            f'<rect x="6" y="6" width="{w - 12}" height="{h - 12}" rx="{h / 2 - 6}" fill="url(#s)"/>'
-            f'<rect x="14" y="9" width="{w - 28}" height="{(h - 12) / 3:.0f}" rx="5" fill="#ffffff" opacity="0.4"/>')
+    defs = linear("s", [(0, "#0c331c"), (1, "#0f4425")], x2=0, y2=1)
+    body = (f'<rect x="2" y="2" width="{w - 4}" height="{h - 4}" rx="{h / 2 - 2}" fill="#06140b" opacity="0.6"/>'
+            f'<rect x="5" y="5" width="{w - 10}" height="{h - 10}" rx="{h / 2 - 5}" fill="url(#s)" '
+            f'stroke="#5ed67a" stroke-width="2.5"/>')
     return document(w, h, body, defs)
 
 
@@ -547,6 +547,21 @@ def ad_house(w=1125, h=2000):
     return document(w, h, body, defs)
 
 
+# The game's own advertisements: backdrops only; the texts are labels in both languages.
+def house_ad_back(w=1125, h=2000):
+    defs = (linear("b", [(0, "#16213e"), (1, "#0f3460")]) + radial("g", [(0, "#e94560", 0.55), (1, "#e94560", 0)]))
+    body = (f'<rect width="{w}" height="{h}" fill="url(#b)"/><circle cx="562" cy="760" r="640" fill="url(#g)"/>'
+            + rays(562, 760, 900, 24, "#ffffff", opacity=0.05))
+    return document(w, h, body, defs)
+
+
+def house_ad_strip(w=520, h=144):
+    defs = linear("b", [(0, "#1b2a4a"), (1, "#2d1b4e")], x2=1, y2=0)
+    body = (f'<rect x="3" y="3" width="{w - 6}" height="{h - 6}" rx="22" fill="url(#b)" '
+            f'stroke="#e8a000" stroke-width="5"/>')
+    return document(w, h, body, defs)
+
+
 def solid(w, h, colour):
     return document(w, h, f'<rect width="{w}" height="{h}" fill="{colour}"/>')
 
@@ -601,7 +616,7 @@ def pictures():
     out[u + "PanelSmall"] = panel(1000, 700)
     out[u + "PanelGreen"] = panel(1000, 1100, ("#35c46a", "#17803d"))
     out[u + "PanelBlue"] = panel(1000, 1100, ("#4aa3ff", "#1f5fbf"))
-    out[u + "PanelHeader"] = ribbon(860, 170, "#27a844", "#15702b")
+    out[u + "PanelHeader"] = ribbon(860, 170, "#1b7f3d", "#0f5226")
     out[u + "Cover"] = solid(1125, 2000, "#000000")
     out[u + "White"] = solid(8, 8, "#ffffff")
     out[u + "PistiIcon"] = pisti_icon()
@@ -633,12 +648,14 @@ def pictures():
     out[u + "TurnIndicatorComputer"] = turn_indicator("Red")
     out[u + "ThreeCardIcon"] = three_card_icon()
     out[u + "Coin"] = coin()
-    out[u + "BadgeFriendly"] = ribbon(560, 140, "#1f7ae0", "#0d4693")
-    out[u + "BadgeTournament"] = ribbon(560, 140, "#d7263d", "#7d1222")
+    out[u + "BadgeFriendly"] = ribbon(560, 140, "#1559b0", "#0b3a78")
+    out[u + "BadgeTournament"] = ribbon(560, 140, "#a81c2e", "#6a0f1b")
     out[u + "DayCell"] = day_cell("Open")
     out[u + "DayCellToday"] = day_cell("Today")
     out[u + "DayCellPast"] = day_cell("Past")
     out[u + "Gift"] = document(220, 220, icons.box(icons.gift(), 10, 10, 200))
     out[u + "AdBanner"] = ad_banner()
     out[u + "AdHouse"] = ad_house()
+    out[u + "HouseAdBack"] = house_ad_back()
+    out[u + "HouseAdStrip"] = house_ad_strip()
     return out

@@ -1,0 +1,13 @@
+#include "profile/ScreenBackground.h"
+
+#include "profile/UserPreferences.h"
+
+namespace pisti {
+
+void ScreenBackground::OnLoadLate() {
+    if (!background) return;
+    if (!background->picture) background->picture.emplace();
+    background->picture->path = UserPreferences::BackgroundPicture(Store());
+}
+
+}  // namespace pisti

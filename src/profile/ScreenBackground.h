@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/App.h"
+
+namespace pisti {
+
+// The background the player chose, on a screen that has no other theming to do.
+class ScreenBackground : public Component {
+  public:
+    ObjRef background;
+
+    void OnLoadLate() override;
+};
+
+}  // namespace pisti

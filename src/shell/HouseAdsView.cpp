@@ -1,0 +1,132 @@
+#include "shell/HouseAdsView.h"
+
+#include <algorithm>
+
+#include "profile/UserPrefsContoller.h"
+#include "shell/HouseAds.h"
+
+namespace pisti {
+
+namespace {
+
+void SetLabel(const ObjRef& label, const std::string& text) {
+    if (label && label->text) label->text->text = text;
+}
+
+}  // namespace
+
+// What the game has to show for itself: the daily challenge, the tournament, the looks, the
+// rules.
+const HouseAdsView::Promotion HouseAdsView::kPromotions[] = {
+    {"Images/DailyChallenge/TrophyOn", "GÜNLÜK GÖREV", "DAILY CHALLENGE",
+     "Takvimden bir gün seç, o gün 20 pişti yap ve 10.000 jeton kazan!",
+     "Pick a day on the calendar, make 20 pistis on it and win 10.000 tokens!",
+     "Günlük görev: her gün 10.000 jeton", "Daily challenge: 10.000 tokens a day"},
+    {"Images/TournamentPage/MasterTrophyOn", "TURNUVA", "TOURNAMENT",
+     "On iki ligi tırman, finalleri kazan, kupaları rafına diz!",
+     "Climb the twelve divisions, win the finals and put the trophies on your shelf!",
+     "Turnuva: on iki lig, üç kupa", "Tournament: twelve divisions, three trophies"},
+    {"Images/SettingPopup/CardModern", "TEMALAR VE KARTLAR", "THEMES AND CARDS",
+     "Ayarlardan masanı, temanı, kart stilini ve kart arkasını seç.",
+     "Choose your table, board theme, card style and card back in the settings.",
+     "Ayarlardan masanı ve kartlarını seç", "Make the table yours in the settings"},
+    {"Images/UI/PistiIcon", "PİŞTİ YAP!", "MAKE A PİŞTİ!",
+     "Ortadaki tek kartı aynı değerle al: 10 puan. Vale üstüne vale: 20 puan!",
+     "Take a single middle card with one of the same value: 10 points. Jack on jack: 20!",
+     "Tek karta aynı kart: pişti, 10 puan", "Same card on a single card: pişti, 10 points"},
+};
+const int HouseAdsView::kPromotionCount =
+    static_cast<int>(sizeof(HouseAdsView::kPromotions) / sizeof(HouseAdsView::kPromotions[0]));
+
+HouseAds* HouseAdsView::Service() const {
+    return dynamic_cast<HouseAds*>(&GetApp().Ads());
+}
+
+void HouseAdsView::OnLoadLate() {
+    if (adProgressFill) {
+        fillWidth_ = adProgressFill->localScale.x;
+        fillCentre_ = adProgressFill->localPosition.x;
+        if (adProgressFill->picture)
+            if (auto px = GetApp().Pictures().PictureSize(adProgressFill->picture->path))
+                fillUnits_ = fillWidth_ * px->x / kPixelsPerUnit;
+    }
+    if (adRoot) adRoot->SetActive(false);
+    if (bannerRoot) bannerRoot->SetActive(false);
+}
+
+void HouseAdsView::OnFrame() {
+    HouseAds* ads = Service();
+    if (!ads) return;  // another service draws its own advertisements, or none
+    ads->Advance(GetApp().DeltaTime());
+    Refresh(*ads, UserPrefsContoller::GetGameLanguage(Store()) == "TR");
+}
+
+bool HouseAdsView::OnKey(std::string_view key) {
+    if (key != "Escape" || !Modal()) return false;
+    CloseAd();
+    return true;
+}
+
+bool HouseAdsView::Modal() const {
+    return adRoot && adRoot->ActiveSelf();
+}
+
+void HouseAdsView::CloseAd() {
+    if (HouseAds* ads = Service()) ads->Close();
+    if (adRoot) adRoot->SetActive(false);
+}
+
+void HouseAdsView::ShowPromotion(int index, bool turkish) {
+    const Promotion& p = kPromotions[index];
+    SetLabel(adTitle, turkish ? p.titleTr : p.titleEn);
+    SetLabel(adText, turkish ? p.textTr : p.textEn);
+    if (adPicture && adPicture->picture) adPicture->picture->path = p.picture;
+    SetLabel(adRibbon, turkish ? "REKLAM" : "ADVERTISEMENT");
+}
+
+void HouseAdsView::Refresh(HouseAds& ads, bool turkish) {
+    const bool up = ads.Current() != HouseAds::Showing::Nothing;
+    if (adRoot && adRoot->ActiveSelf() != up) adRoot->SetActive(up);
+    if (up) {
+        const int index = ads.Promotion() % kPromotionCount;
+        if (index != shownPromotion_ || turkish != shownTurkish_) ShowPromotion(index, turkish);
+        shownPromotion_ = index;
+        shownTurkish_ = turkish;
+        std::string countdown;
+        if (ads.Current() == HouseAds::Showing::Rewarded) {
+            const std::string left = std::to_string(ads.SecondsLeft());
+            countdown =
+                ads.RewardEarned()
+                    ? (turkish ? "10.000 jeton kazandın!" : "You earned 10.000 tokens!")
+                    : (turkish ? "Ödülün " + left + " sn sonra" : "Your reward in " + left + " s");
+        } else {
+            const std::string left = std::to_string(std::max(
+                0, static_cast<int>(HouseAds::kInterstitialSeconds - ads.Elapsed() + 0.999)));
+            countdown = turkish ? left + " sn sonra kapanır" : "Closes in " + left + " s";
+        }
+        SetLabel(adCountdown, countdown);
+        // The bar grows from its left end.
+        if (adProgressFill) {
+            const float share = static_cast<float>(ads.Progress());
+            adProgressFill->localScale.x = fillWidth_ * share;
+            adProgressFill->localPosition.x = fillCentre_ - fillUnits_ * (1 - share) / 2;
+            adProgressFill->SetActive(share > 0);
+        }
+    }
+
+    const bool banner = ads.BannerShown();
+    if (bannerRoot && bannerRoot->ActiveSelf() != banner) bannerRoot->SetActive(banner);
+    if (banner) {
+        const int index = (ads.Promotion() + 1) % kPromotionCount;
+        if (index != bannerPromotion_ || turkish != bannerTurkish_) {
+            const Promotion& p = kPromotions[index];
+            SetLabel(bannerTitle, turkish ? p.titleTr : p.titleEn);
+            SetLabel(bannerText, turkish ? p.shortTr : p.shortEn);
+            if (bannerPicture && bannerPicture->picture) bannerPicture->picture->path = p.picture;
+            bannerPromotion_ = index;
+            bannerTurkish_ = turkish;
+        }
+    }
+}
+
+}  // namespace pisti
