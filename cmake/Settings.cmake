@@ -4,7 +4,7 @@ set(PISTI_AD_UNIT_REWARDED "pisti-rewarded-test" CACHE STRING "Unit identifier o
 set(PISTI_AD_UNIT_INTERSTITIAL "pisti-interstitial-test" CACHE STRING "Unit identifier of the interstitial advertisement")
 set(PISTI_AD_UNIT_BANNER "pisti-banner-test" CACHE STRING "Unit identifier of the banner advertisement")
 set(PISTI_STORE_PAGE_ADDRESS "" CACHE STRING "Address of the app's store page (http or https; empty: none)")
-set(PISTI_LICENCE "MIT" CACHE STRING "Licence of the game, as the About popup names it")
+set(PISTI_LICENCE "All rights reserved" CACHE STRING "Licence of the game, as the About popup names it (the package and AppStream file say the same: data/copyright)")
 
 # Only the one file that reads them is rebuilt when they change.
 set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/shell/ShellSettings.cpp APPEND PROPERTY COMPILE_DEFINITIONS

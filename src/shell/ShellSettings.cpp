@@ -18,7 +18,7 @@
 #define PISTI_VERSION "0"
 #endif
 #ifndef PISTI_LICENCE
-#define PISTI_LICENCE "MIT"
+#define PISTI_LICENCE "All rights reserved"
 #endif
 
 namespace pisti {

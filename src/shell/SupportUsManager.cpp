@@ -124,7 +124,9 @@ std::string SupportUsManager::AboutText(bool tr, const std::string& profilePath)
                                         : "Your progress is kept on this computer:\n") +
                                         shownPath;
     if (tr)
-        return "Bilgisayara karşı pişti, Türklerin sevdiği kâğıt oyunu.\nLisans: " + Licence() +
+        return "Bilgisayara karşı pişti, Türklerin sevdiği kâğıt oyunu.\nLisans: " +
+               (Licence() == "All rights reserved" ? std::string("Tüm hakları saklıdır")
+                                                   : Licence()) +
                ".\n\nYazı tipleri: Roboto ve Roboto Condensed (Apache 2.0), Bebas Neue (SIL Open "
                "Font License 1.1), DejaVu Sans (Bitstream Vera lisansı).\nKitaplıklar: SDL2, "
                "SDL2_image, SDL2_ttf, SDL2_mixer (zlib), SQLite (kamu malı), nlohmann/json "
