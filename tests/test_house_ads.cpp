@@ -194,6 +194,11 @@ TEST_F(HouseAdsFlow, BannerShowsDuringTheMatchAndCoversNothingOfThePlayer) {
     EXPECT_FALSE(Active("HouseBanner"));
     Load("Game");
     app_->RunFor(3);
+    // A new profile's pointer to the hand has the corner first.
+    ASSERT_TRUE(Active("ThrowHint"));
+    EXPECT_FALSE(Active("HouseBanner"));
+    Tap("ThrowHintBg");
+    app_->RunFor(0.1);
     ASSERT_TRUE(Active("HouseBanner"));
     EXPECT_FALSE(Obj("HouseBannerText")->text->text.empty());
     const Box banner = BoxOf(*Obj("HouseBannerStrip"));
@@ -205,6 +210,9 @@ TEST_F(HouseAdsFlow, BannerShowsDuringTheMatchAndCoversNothingOfThePlayer) {
     for (const char* name : {"PlayerBoardContainer", "PlayerDataContainerBg", "PlayerAvatar"})
         if (ObjRef o = Obj(name)) needed.push_back(o);
     for (ObjRef o : needed) EXPECT_FALSE(BoxOf(*o).Overlaps(banner)) << o->Name();
+    // The target label steps above the strip (its text is 0.3 high).
+    ASSERT_TRUE(Obj("TargetText"));
+    EXPECT_GE(Obj("TargetText")->WorldPosition().y - 0.15f, banner.top);
 
     Load("LandingPage");
     EXPECT_FALSE(Active("HouseBanner"));

@@ -76,6 +76,76 @@ wait 1
 tap GiftButton
 wait 1
 screenshot @-7-gift-series.png
+tap SevenDayClaim
+wait 1
+tap StatsButton
+wait 1
+screenshot @-8-statistics.png
+tap StatsResetImage
+wait 0.8
+screenshot @-9-statistics-reset.png
+tap ResetNoImage
+wait 0.8
+tap CloseStats
+wait 1
+tap RulesButton
+wait 1
+screenshot @-10-rules.png
+key PageDown
+key PageDown
+wait 0.3
+screenshot @-11-rules-scrolled.png
+tap CloseRules
+wait 1
+tap SupportUsPageButton
+wait 1
+screenshot @-12-about.png
+tap AboutClose
+wait 1
+key Tab
+key Tab
+wait 0.3
+screenshot @-13-focus-ring.png
+S
+    # The game's own advertisements: the rewarded one part way and once paid, the banner and
+    # the one between matches.
+    run ads "$size" "$lang" --screen LandingPage --ads house --autoplay <<'S'
+wait 1
+tap SevenDayClaim
+wait 1
+tap DailyTokenClaim
+wait 1
+tap RewardedAdButton
+wait 0.8
+tap RewardedWatch
+wait 4
+screenshot @-1-rewarded-countdown.png
+wait 7
+screenshot @-2-rewarded-paid.png
+tap HouseAdClose
+wait 0.8
+tap RewardedAdButton
+wait 0.8
+screenshot @-3-rewarded-next-start.png
+tap RewardedClose
+wait 0.8
+tap PlayButton
+wait 9
+screenshot @-4-banner.png
+wait 900
+screenshot @-5-between-matches.png
+S
+    # A damaged profile: the landing page says what happened.
+    mkdir -p "$out/$size/$lang"
+    printf 'not a database' >"$out/$size/$lang/damaged.db"
+    "$bin" --headless --size "$size" --seed 7 --today 2026-12-22 --profile "$out/$size/$lang/damaged.db" \
+      --screen LandingPage --script - >"$out/$size/$lang/damaged.log" 2>&1 <<S || echo "tour: damaged failed" >&2
+wait 1
+tap SevenDayClaim
+wait 1
+tap DailyTokenClaim
+wait 1
+screenshot $out/$size/$lang/damaged-1-notice.png
 S
     run tournament "$size" "$lang" --screen LandingPage <<'S'
 wait 1
@@ -89,6 +159,8 @@ screenshot @-1-page.png
 tap Div2
 wait 0.5
 screenshot @-2-locked.png
+tap Div1
+wait 0.3
 tap PlayButton
 wait 1
 screenshot @-3-matchmaking.png
@@ -117,10 +189,39 @@ wait 0.8
 screenshot @-5-decision.png
 tap NoButton
 wait 0.8
+tap RulesInGame
+wait 1
+screenshot @-6-rules-in-game.png
+tap CloseRules
+wait 1
 tap CloseSettings
 wait 0.8
+close
+wait 0.8
+screenshot @-7-close-question.png
+tap NoButton
+wait 0.8
 wait 900
-screenshot @-6-result.png
+screenshot @-8-result.png
+S
+    run settings "$size" "$lang" --screen LandingPage <<'S'
+wait 1
+tap SevenDayClaim
+wait 1
+tap DailyTokenClaim
+wait 1
+tap SettingsButton
+wait 0.8
+tap NameText
+type "WWWWWWWWWWWW"
+tap ApplyButtonImage
+wait 1
+screenshot @-1-wide-name.png
+tap PlayButton
+wait 1
+screenshot @-2-wide-name-matchmaking.png
+wait 4
+screenshot @-3-wide-name-table.png
 S
     run support "$size" "$lang" --screen LandingPage <<'S'
 wait 1

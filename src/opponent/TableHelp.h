@@ -24,6 +24,7 @@ class TableHelp : public Component {
 
   private:
     int handBefore_ = -1;
+    float targetRestY_ = 0;
 };
 
 }  // namespace pisti

@@ -114,7 +114,8 @@ void HouseAdsView::Refresh(HouseAds& ads, bool turkish) {
         }
     }
 
-    const bool banner = ads.BannerShown();
+    // A new player's pointer to the hand sits where the banner goes: the banner waits for it.
+    const bool banner = ads.BannerShown() && !GetApp().Find("ThrowHint");
     if (bannerRoot && bannerRoot->ActiveSelf() != banner) bannerRoot->SetActive(banner);
     if (banner) {
         const int index = (ads.Promotion() + 1) % kPromotionCount;
