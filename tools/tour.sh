@@ -133,7 +133,10 @@ tap PlayButton
 wait 9
 screenshot @-4-banner.png
 wait 900
-screenshot @-5-between-matches.png
+screenshot @-5-match-end.png
+tap EndGameGreenButton
+wait 1
+screenshot @-6-play-again.png
 S
     # A damaged profile: the landing page says what happened.
     mkdir -p "$out/$size/$lang"
