@@ -2,6 +2,7 @@
 """Lays a folder's screenshots side by side on one PNG, to look at a whole tour at once."""
 
 import argparse
+import base64
 import glob
 import os
 import struct
@@ -39,8 +40,11 @@ def main():
         y = 8 + (i // cols) * (ch + label + 8)
         parts.append(f'<text x="{x}" y="{y + 13}" font-family="DejaVu Sans" font-size="12" '
                      f'fill="#eee">{escape(os.path.basename(s))}</text>')
+        # Embedded: rsvg only reads files beside the sheet itself.
+        with open(s, "rb") as f:
+            data = base64.b64encode(f.read()).decode()
         parts.append(f'<image x="{x}" y="{y + label}" width="{cw}" height="{ch}" '
-                     f'xlink:href="file://{escape(os.path.abspath(s))}"/>')
+                     f'xlink:href="data:image/png;base64,{data}"/>')
     parts.append("</svg>")
     svg = args.out + ".svg"
     with open(svg, "w") as f:
