@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <chrono>
+
 #include "platform/App.h"
 
 namespace pisti {
@@ -186,6 +188,13 @@ void SdlWindow::Draw() {
     if (!same) {
         canvas_->Draw(list_, w, h);
         SDL_RenderPresent(renderer_);
+        if (drawnEver_++ == 0) {  // for start-up measurements, on the wall clock
+            const auto since = std::chrono::system_clock::now().time_since_epoch();
+            app_.GetLog().Info(
+                "first frame presented at " +
+                std::to_string(
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(since).count()));
+        }
         shown_ = print;
         shownWidth_ = w;
         shownHeight_ = h;

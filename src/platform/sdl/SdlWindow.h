@@ -53,6 +53,7 @@ class SdlWindow {
     int shownWidth_ = 0, shownHeight_ = 0;
     bool stale_ = true;           // exposed, resized or reset: what is on screen can't be trusted
     int frames_ = 0, drawn_ = 0;  // for the developer log
+    std::uint64_t drawnEver_ = 0;
     bool closed_ = false;
     bool minimised_ = false;
     bool hidden_ = false;
