@@ -366,19 +366,20 @@ int Main(int argc, char** argv) {
         for (const std::string& line : storeMessages.early) app->GetLog().Warn(line);
         for (const std::string& line : bootLog.Lines()) app->GetLog().Info(line);
 
+        std::string start = cl.screen;
+        if (start.empty()) start = app->ScreenExists("Splash") ? "Splash" : "Game";
+        app->LoadScreenNow(start);
+
         std::unique_ptr<SdlWindow> window;
         if (!cl.headless) {
             window = std::make_unique<SdlWindow>(*app, cl.game.assetsDir);
+            window->Prefetch();  // the first screen's pictures decode while the window opens
             std::string error;
             if (!window->Open(cl.width, cl.height, error)) {
                 std::cerr << "pisti: " << error << " (try --headless)\n";
                 return 1;
             }
         }
-
-        std::string start = cl.screen;
-        if (start.empty()) start = app->ScreenExists("Splash") ? "Splash" : "Game";
-        app->LoadScreenNow(start);
 
         std::unique_ptr<ScriptHost> host;
         if (window)

@@ -39,10 +39,50 @@ std::optional<Vec2> AssetPictures::PictureSize(const std::string& path) {
     return size;
 }
 
+// --- Decoding ahead ------------------------------------------------------------------------
+
+namespace {
+PictureDecoder::Decoded Decode(const std::string& file, std::uint32_t pixelFormat) {
+    PictureDecoder::Decoded out;
+    if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
+        out.opaque = !SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) && !loaded->format->palette;
+        out.surface = SDL_ConvertSurfaceFormat(loaded, pixelFormat, 0);
+        SDL_FreeSurface(loaded);
+    }
+    return out;
+}
+}  // namespace
+
+PictureDecoder::~PictureDecoder() {
+    for (auto& [path, decoded] : pending_)
+        if (SDL_Surface* surface = decoded.get().surface) SDL_FreeSurface(surface);
+}
+
+void PictureDecoder::Request(const std::string& path, std::uint32_t pixelFormat) {
+    if (path.find("..") != std::string::npos) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (pending_.count(path)) return;
+    pending_.emplace(path, std::async(std::launch::async, Decode, assetsDir_ + "/" + path + ".png",
+                                      pixelFormat));
+}
+
+std::optional<PictureDecoder::Decoded> PictureDecoder::Take(const std::string& path) {
+    std::future<Decoded> decoded;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = pending_.find(path);
+        if (it == pending_.end()) return std::nullopt;
+        decoded = std::move(it->second);
+        pending_.erase(it);
+    }
+    return decoded.get();
+}
+
 // --- Canvas --------------------------------------------------------------------------------
 
-SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::string assetsDir, Log& log)
-    : renderer_(renderer), assetsDir_(std::move(assetsDir)), log_(log) {
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::string assetsDir, Log& log,
+                     PictureDecoder* decoder)
+    : renderer_(renderer), assetsDir_(std::move(assetsDir)), log_(log), decoder_(decoder) {
     if (!TTF_WasInit()) TTF_Init();
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
@@ -73,7 +113,6 @@ SdlCanvas::~SdlCanvas() {
         for (TurnedCopy& c : entry.turned)
             if (c.texture) SDL_DestroyTexture(c.texture);
         if (entry.texture) SDL_DestroyTexture(entry.texture);
-        if (entry.surface) SDL_FreeSurface(entry.surface);
     }
     for (auto& [key, text] : texts_)
         if (text.texture) SDL_DestroyTexture(text.texture);
@@ -81,33 +120,120 @@ SdlCanvas::~SdlCanvas() {
         if (font) TTF_CloseFont(font);
 }
 
+namespace {
+std::size_t PixelBytes(int width, int height) {
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+}
+}  // namespace
+
 SdlCanvas::PictureEntry* SdlCanvas::Picture(const std::string& path) {
     auto it = pictures_.find(path);
-    if (it != pictures_.end()) return it->second.texture ? &it->second : nullptr;
-    PictureEntry entry;
-    const std::string file = assetsDir_ + "/" + path + ".png";
-    if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
-        entry.opaque = !SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) && !loaded->format->palette;
-        SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, pixelFormat_, 0);
-        SDL_FreeSurface(loaded);
-        if (surface) entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-        if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-        if (software_ && entry.texture)
-            entry.surface = surface;
-        else if (surface)
-            SDL_FreeSurface(surface);
+    if (it != pictures_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture ? &it->second : nullptr;
     }
-    if (!entry.texture)
+    PictureEntry entry;
+    entry.lastUsed = frame_;
+    std::optional<PictureDecoder::Decoded> decoded;
+    if (decoder_) decoded = decoder_->Take(path);
+    if (!decoded || !decoded->surface) {
+        if (decoded) SDL_ClearError();
+        decoded = PictureDecoder::Decoded{};
+        const std::string file = assetsDir_ + "/" + path + ".png";
+        if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
+            decoded->opaque =
+                !SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) && !loaded->format->palette;
+            decoded->surface = loaded;
+        }
+    }
+    SDL_Surface* surface = decoded->surface;
+    if (surface && surface->format->format != pixelFormat_) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, pixelFormat_, 0);
+        SDL_FreeSurface(surface);
+        surface = converted;
+    }
+    entry.opaque = decoded->opaque;
+    if (surface && software_) {
+        // Streaming: its pixels stay readable for the copies made in advance.
+        entry.texture = SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_STREAMING,
+                                          surface->w, surface->h);
+        if (entry.texture &&
+            SDL_UpdateTexture(entry.texture, nullptr, surface->pixels, surface->pitch) != 0) {
+            SDL_DestroyTexture(entry.texture);
+            entry.texture = nullptr;
+        }
+        entry.readable = entry.texture != nullptr;
+    } else if (surface) {
+        entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    }
+    if (surface) {
+        entry.width = surface->w;
+        entry.height = surface->h;
+        SDL_FreeSurface(surface);
+    }
+    if (entry.texture) {
+        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+        pictureBytes_ += PixelBytes(entry.width, entry.height);
+    } else {
         log_.WarnOnce("texture:" + path, "cannot draw '" + path + "': " + SDL_GetError());
+    }
     auto [pos, inserted] = pictures_.emplace(path, std::move(entry));
     return pos->second.texture ? &pos->second : nullptr;
 }
 
+SDL_Surface* SdlCanvas::LockPixels(PictureEntry& entry) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!entry.readable || SDL_LockTexture(entry.texture, nullptr, &pixels, &pitch) != 0)
+        return nullptr;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, entry.width, entry.height, 32,
+                                                              pitch, pixelFormat_);
+    if (!surface) SDL_UnlockTexture(entry.texture);
+    return surface;
+}
+
+void SdlCanvas::UnlockPixels(PictureEntry& entry, SDL_Surface* pixels) {
+    SDL_FreeSurface(pixels);
+    SDL_UnlockTexture(entry.texture);
+}
+
+SDL_Texture* SdlCanvas::CopyTexture(SDL_Surface* surface) {
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    if (!texture) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    pictureBytes_ += PixelBytes(surface->w, surface->h);
+    return texture;
+}
+
+void SdlCanvas::DestroyCopy(SDL_Texture* texture, int width, int height) {
+    if (!texture) return;
+    SDL_DestroyTexture(texture);
+    pictureBytes_ -= std::min(pictureBytes_, PixelBytes(width, height));
+}
+
+// Over the budget, pictures this frame did not draw go, least recently drawn first (they are
+// decoded again when a screen needs them back).
+void SdlCanvas::EvictPictures() {
+    while (pictureBytes_ > pictureBudget_) {
+        auto oldest = pictures_.end();
+        for (auto it = pictures_.begin(); it != pictures_.end(); ++it)
+            if (it->second.texture && it->second.lastUsed != frame_ &&
+                (oldest == pictures_.end() || it->second.lastUsed < oldest->second.lastUsed))
+                oldest = it;
+        if (oldest == pictures_.end()) return;
+        PictureEntry& entry = oldest->second;
+        for (SizedCopy& c : entry.copies) DestroyCopy(c.texture, c.width, c.height);
+        for (TurnedCopy& c : entry.turned) DestroyCopy(c.texture, c.textureWidth, c.textureHeight);
+        DestroyCopy(entry.texture, entry.width, entry.height);
+        pictures_.erase(oldest);
+    }
+}
+
 SDL_Texture* SdlCanvas::TextureAt(PictureEntry& entry, float w, float h, bool& exact) {
     exact = false;
-    if (!entry.surface) return entry.texture;
+    if (!entry.readable) return entry.texture;
     const int iw = static_cast<int>(std::lround(w)), ih = static_cast<int>(std::lround(h));
-    if (iw == entry.surface->w && ih == entry.surface->h) {
+    if (iw == entry.width && ih == entry.height) {
         exact = true;
         return entry.texture;
     }
@@ -119,7 +245,7 @@ SDL_Texture* SdlCanvas::TextureAt(PictureEntry& entry, float w, float h, bool& e
             auto oldest = std::min_element(
                 entry.copies.begin(), entry.copies.end(),
                 [](const SizedCopy& a, const SizedCopy& b) { return a.lastUsed < b.lastUsed; });
-            if (oldest->texture) SDL_DestroyTexture(oldest->texture);
+            DestroyCopy(oldest->texture, oldest->width, oldest->height);
             entry.copies.erase(oldest);
         }
         entry.copies.push_back({iw, ih, nullptr, 0, 0});
@@ -128,12 +254,13 @@ SDL_Texture* SdlCanvas::TextureAt(PictureEntry& entry, float w, float h, bool& e
     if (copy->lastUsed != frame_) ++copy->hits;
     copy->lastUsed = frame_;
     if (!copy->texture && copy->hits >= 3) {  // steady for three frames: worth a copy
-        if (SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, iw, ih, 32, pixelFormat_)) {
-            if (SDL_SoftStretchLinear(entry.surface, nullptr, sized, nullptr) == 0)
-                copy->texture = SDL_CreateTextureFromSurface(renderer_, sized);
-            SDL_FreeSurface(sized);
-            if (copy->texture) SDL_SetTextureBlendMode(copy->texture, SDL_BLENDMODE_BLEND);
+        SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, iw, ih, 32, pixelFormat_);
+        if (SDL_Surface* pixels = sized ? LockPixels(entry) : nullptr) {
+            const bool stretched = SDL_SoftStretchLinear(pixels, nullptr, sized, nullptr) == 0;
+            UnlockPixels(entry, pixels);
+            if (stretched) copy->texture = CopyTexture(sized);
         }
+        if (sized) SDL_FreeSurface(sized);
     }
     if (!copy->texture) return entry.texture;
     exact = true;
@@ -208,7 +335,7 @@ SDL_Surface* Turn(const SDL_Surface* src, const float turn[4]) {
 
 const SdlCanvas::TurnedCopy* SdlCanvas::TurnedAt(PictureEntry& entry, int w, int h,
                                                  const float turn[4]) {
-    if (!entry.surface || w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
+    if (!entry.readable || w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
     std::array<int, 4> key{};
     for (int i = 0; i < 4; ++i)
         key[static_cast<std::size_t>(i)] = static_cast<int>(std::lround(turn[i] * 1000));
@@ -220,7 +347,7 @@ const SdlCanvas::TurnedCopy* SdlCanvas::TurnedAt(PictureEntry& entry, int w, int
             auto oldest = std::min_element(
                 entry.turned.begin(), entry.turned.end(),
                 [](const TurnedCopy& a, const TurnedCopy& b) { return a.lastUsed < b.lastUsed; });
-            if (oldest->texture) SDL_DestroyTexture(oldest->texture);
+            DestroyCopy(oldest->texture, oldest->textureWidth, oldest->textureHeight);
             entry.turned.erase(oldest);
         }
         entry.turned.push_back({w, h, key, nullptr, 0, 0, 0, 0});
@@ -230,17 +357,21 @@ const SdlCanvas::TurnedCopy* SdlCanvas::TurnedAt(PictureEntry& entry, int w, int
     copy->lastUsed = frame_;
     if (!copy->texture && copy->hits >= 3) {  // steady for three frames: worth a copy
         SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, pixelFormat_);
-        if (sized && SDL_SoftStretchLinear(entry.surface, nullptr, sized, nullptr) == 0) {
-            const float unit[4] = {turn[0] * static_cast<float>(entry.surface->w) / w,
-                                   turn[1] * static_cast<float>(entry.surface->w) / w,
-                                   turn[2] * static_cast<float>(entry.surface->h) / h,
-                                   turn[3] * static_cast<float>(entry.surface->h) / h};
+        bool stretched = false;
+        if (SDL_Surface* pixels = sized ? LockPixels(entry) : nullptr) {
+            stretched = SDL_SoftStretchLinear(pixels, nullptr, sized, nullptr) == 0;
+            UnlockPixels(entry, pixels);
+        }
+        if (stretched) {
+            const float unit[4] = {turn[0] * static_cast<float>(entry.width) / w,
+                                   turn[1] * static_cast<float>(entry.width) / w,
+                                   turn[2] * static_cast<float>(entry.height) / h,
+                                   turn[3] * static_cast<float>(entry.height) / h};
             if (SDL_Surface* turned = Turn(sized, unit)) {
-                copy->texture = SDL_CreateTextureFromSurface(renderer_, turned);
+                copy->texture = CopyTexture(turned);
                 copy->textureWidth = turned->w;
                 copy->textureHeight = turned->h;
                 SDL_FreeSurface(turned);
-                if (copy->texture) SDL_SetTextureBlendMode(copy->texture, SDL_BLENDMODE_BLEND);
             }
         }
         if (sized) SDL_FreeSurface(sized);
@@ -363,10 +494,10 @@ void SdlCanvas::DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec
     const double degrees = std::atan2(m.b, m.a) * 180.0 / 3.14159265358979;
     const bool mirrored = m.a * m.d - m.b * m.c < 0;
     const bool turned = std::fabs(degrees) >= 0.01 || mirrored;
-    if (picture && picture->surface && turned) {
+    if (picture && picture->readable && turned) {
         // Output pixels per picture pixel (original size), y down.
-        const float sx = size.x * ppu / static_cast<float>(picture->surface->w);
-        const float sy = size.y * ppu / static_cast<float>(picture->surface->h);
+        const float sx = size.x * ppu / static_cast<float>(picture->width);
+        const float sy = size.y * ppu / static_cast<float>(picture->height);
         const float turn[4] = {m.a * sx, -m.b * sx, -m.c * sy, m.d * sy};
         const int iw = static_cast<int>(std::lround(w)), ih = static_cast<int>(std::lround(h));
         if (const TurnedCopy* copy = TurnedAt(*picture, iw, ih, turn)) {
@@ -467,6 +598,7 @@ void SdlCanvas::Draw(const DrawList& list, int outputWidth, int outputHeight) {
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (frame_ % 60 == 0) EvictUnusedTexts();
+    EvictPictures();
 }
 
 // --- Saving --------------------------------------------------------------------------------

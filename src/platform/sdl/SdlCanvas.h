@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -41,12 +43,39 @@ struct FontDescriptor {
     Color color;
 };
 
+// Decodes picture files on threads of their own ahead of their first draw (the first screen's
+// while the window opens). A picture is decoded here once, taken once, then forgotten.
+class PictureDecoder {
+  public:
+    explicit PictureDecoder(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
+    ~PictureDecoder();
+    PictureDecoder(const PictureDecoder&) = delete;
+    PictureDecoder& operator=(const PictureDecoder&) = delete;
+
+    struct Decoded {
+        SDL_Surface* surface = nullptr;  // in the format asked for; null if the file failed
+        bool opaque = false;             // the file has no alpha channel
+    };
+    // Starts decoding the picture into `pixelFormat`, unless it was asked for already.
+    void Request(const std::string& path, std::uint32_t pixelFormat);
+    // The picture decoded for `path` (the caller frees it), waiting for it if need be; nothing
+    // when it was never asked for or already taken.
+    std::optional<Decoded> Take(const std::string& path);
+
+  private:
+    std::string assetsDir_;
+    std::mutex mutex_;
+    std::unordered_map<std::string, std::future<Decoded>> pending_;
+};
+
 // Draws a draw list with an SDL renderer into a 9:16 view of its output (letterboxed).
 // Pictures and rendered texts are cached as textures; a text is rendered again only when its
 // text, font, pixel size, wrap or alignment change (colour and alpha are texture mods).
 class SdlCanvas {
   public:
-    SdlCanvas(SDL_Renderer* renderer, std::string assetsDir, Log& log);
+    // decoder: pictures decoded ahead of time, taken from there before loading them here.
+    SdlCanvas(SDL_Renderer* renderer, std::string assetsDir, Log& log,
+              PictureDecoder* decoder = nullptr);
     ~SdlCanvas();
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
@@ -54,6 +83,12 @@ class SdlCanvas {
     // Clears the whole output, draws the list into the view and leaves it unpresented.
     void Draw(const DrawList& list, int outputWidth, int outputHeight);
     std::size_t TextRenders() const { return textRenders_; }
+    // Bytes of picture pixels held (pictures, sized and turned copies), and the most the cache
+    // keeps before it forgets pictures the current frame did not draw.
+    std::size_t PictureBytes() const { return pictureBytes_; }
+    void SetPictureBudget(std::size_t bytes) { pictureBudget_ = bytes; }
+    // The pixel format pictures are kept in.
+    std::uint32_t PixelFormat() const { return pixelFormat_; }
 
   private:
     // A picture drawn at a fixed pixel size for a few frames gets a copy made at that size:
@@ -77,8 +112,12 @@ class SdlCanvas {
     };
     struct PictureEntry {
         SDL_Texture* texture = nullptr;
-        SDL_Surface* surface = nullptr;  // kept for sized copies (software renderers only)
-        bool opaque = false;             // no alpha channel: copied without blending
+        int width = 0, height = 0;
+        // Software renderers: a streaming texture whose pixels sized and turned copies are
+        // made from (so the picture is not held twice, as a surface and as a texture).
+        bool readable = false;
+        bool opaque = false;  // no alpha channel: copied without blending
+        std::uint64_t lastUsed = 0;
         std::vector<SizedCopy> copies;
         std::vector<TurnedCopy> turned;
     };
@@ -88,6 +127,12 @@ class SdlCanvas {
         std::uint64_t lastUsed = 0;
     };
     PictureEntry* Picture(const std::string& path);
+    // The picture's own pixels, for making copies; null when they can't be read.
+    SDL_Surface* LockPixels(PictureEntry& entry);
+    void UnlockPixels(PictureEntry& entry, SDL_Surface* pixels);
+    SDL_Texture* CopyTexture(SDL_Surface* surface);  // counted in pictureBytes_
+    void DestroyCopy(SDL_Texture* texture, int width, int height);
+    void EvictPictures();
     // The texture to draw at w x h output pixels: a sized copy when there is one; `exact` says
     // whether it has exactly that size.
     SDL_Texture* TextureAt(PictureEntry& entry, float w, float h, bool& exact);
@@ -107,6 +152,9 @@ class SdlCanvas {
     SDL_Renderer* renderer_;
     std::string assetsDir_;
     Log& log_;
+    PictureDecoder* decoder_;
+    std::size_t pictureBytes_ = 0;
+    std::size_t pictureBudget_ = 48u << 20;
     ViewRect view_;
     std::uint64_t frame_ = 0;
     std::size_t textRenders_ = 0;

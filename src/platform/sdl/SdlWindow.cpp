@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "platform/App.h"
 
@@ -42,13 +43,39 @@ bool EmulatedGpu() {
         if (renderer.find(soft) != std::string::npos) return true;
     return false;
 }
+
+// Whether the machine has a graphics device OpenGL could run on. Without one, OpenGL would be
+// emulated on the CPU (and map a whole compiler into the process just to find that out).
+bool GpuLikely() {
+#if defined(__linux__)
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+    }
+    return fs::exists("/dev/nvidia0", ec);
+#else
+    return true;
+#endif
+}
 }  // namespace
 
 SdlWindow::SdlWindow(App& app, std::string assetsDir)
-    : app_(app), assetsDir_(std::move(assetsDir)) {}
+    : app_(app),
+      assetsDir_(std::move(assetsDir)),
+      decoder_(std::make_unique<PictureDecoder>(assetsDir_)) {}
+
+void SdlWindow::Prefetch() {
+    list_.Build(app_.GetWorld(), app_.Pictures());
+    // The channel order X11 and most desktops give a window; the canvas converts otherwise.
+    for (const DrawItem& item : list_.Items())
+        if (item.picture) decoder_->Request(item.picture->path, SDL_PIXELFORMAT_ARGB8888);
+}
 
 SdlWindow::~SdlWindow() {
     canvas_.reset();
+    decoder_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -68,9 +95,11 @@ bool SdlWindow::Open(int width, int height, std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 180, 320);
-    renderer_ =
-        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (renderer_ && !SDL_getenv("SDL_RENDER_DRIVER") && EmulatedGpu()) {
+    const bool chosen = SDL_getenv("SDL_RENDER_DRIVER") != nullptr;
+    if (chosen || GpuLikely())
+        renderer_ =
+            SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_ && !chosen && EmulatedGpu()) {
         // A GPU emulated on the CPU (llvmpipe under Xvfb, a VM) costs far more than drawing
         // into the window's own surface.
         SDL_DestroyRenderer(renderer_);
@@ -87,7 +116,7 @@ bool SdlWindow::Open(int width, int height, std::string& error) {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
     app_.GetLog().Info(std::string("renderer ") + (info.name ? info.name : "?"));
-    canvas_ = std::make_unique<SdlCanvas>(renderer_, assetsDir_, app_.GetLog());
+    canvas_ = std::make_unique<SdlCanvas>(renderer_, assetsDir_, app_.GetLog(), decoder_.get());
     SDL_StartTextInput();
     return true;
 }

@@ -25,6 +25,9 @@ class SdlWindow {
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
+    // Starts decoding the pictures the world shows now, so the first frame finds them ready;
+    // worth calling just before Open.
+    void Prefetch();
     bool Open(int width, int height, std::string& error);
     // Handles pending events; false once the window was closed.
     bool PumpEvents();
@@ -47,6 +50,7 @@ class SdlWindow {
     std::string assetsDir_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<PictureDecoder> decoder_;
     std::unique_ptr<SdlCanvas> canvas_;
     DrawList list_;
     std::uint64_t shown_ = 0;  // fingerprint of the frame on screen
