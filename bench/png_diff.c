@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     long differing = 0;
-    int worst = 0;
+    int worst = 0, x0 = a->w, x1 = -1, y0 = a->h, y1 = -1;
     for (int y = 0; y < a->h; ++y) {
         const Uint8* p = (const Uint8*)a->pixels + y * a->pitch;
         const Uint8* q = (const Uint8*)b->pixels + y * b->pitch;
@@ -35,8 +35,16 @@ int main(int argc, char** argv) {
                 if (d > worst) worst = d;
             }
             differing += any;
+            if (any) {
+                if (x / 4 < x0) x0 = x / 4;
+                if (x / 4 > x1) x1 = x / 4;
+                if (y < y0) y0 = y;
+                if (y > y1) y1 = y;
+            }
         }
     }
-    printf("%ld of %d pixels differ, by up to %d\n", differing, a->w * a->h, worst);
+    printf("%ld of %d pixels differ, by up to %d", differing, a->w * a->h, worst);
+    if (differing) printf(", within x %d..%d, y %d..%d", x0, x1, y0, y1);
+    printf("\n");
     return differing ? 1 : 0;
 }

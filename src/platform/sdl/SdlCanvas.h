@@ -80,6 +80,10 @@ class SdlCanvas {
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
 
+    // Leaves out of the list what is wholly hidden under an opaque picture drawn after it, so
+    // it is neither drawn nor a reason to draw a frame (software renderers only; what shows
+    // stays exactly the same).
+    void Cull(DrawList& list, int outputWidth, int outputHeight);
     // Clears the whole output, draws the list into the view and leaves it unpresented.
     void Draw(const DrawList& list, int outputWidth, int outputHeight);
     std::size_t TextRenders() const { return textRenders_; }
@@ -117,6 +121,15 @@ class SdlCanvas {
         // made from (so the picture is not held twice, as a surface and as a texture).
         bool readable = false;
         bool opaque = false;  // no alpha channel: copied without blending
+        // The largest centred rectangle of wholly opaque pixels (picture pixels; empty if none),
+        // found when the picture is first asked to cover something.
+        bool interiorKnown = false;
+        int interiorX0 = 0, interiorY0 = 0, interiorX1 = 0, interiorY1 = 0;
+        // Where its not wholly transparent pixels lie: a rectangle, and the radius of the
+        // circle about its centre holding them (for bounds that hold however it turns).
+        bool contentKnown = false;
+        int contentX0 = 0, contentY0 = 0, contentX1 = 0, contentY1 = 0;
+        float contentRadius = 0;
         std::uint64_t lastUsed = 0;
         std::vector<SizedCopy> copies;
         std::vector<TurnedCopy> turned;
@@ -133,6 +146,15 @@ class SdlCanvas {
     SDL_Texture* CopyTexture(SDL_Surface* surface);  // counted in pictureBytes_
     void DestroyCopy(SDL_Texture* texture, int width, int height);
     void EvictPictures();
+    void FindInterior(PictureEntry& entry);
+    void FindContent(PictureEntry& entry);
+    // Output-pixel bounds of an item; false when they can't be known without drawing it.
+    // A turned picture gets the circle holding it however it turns (radius > 0, centred in
+    // box).
+    bool Bounds(const DrawItem& item, float ppu, float box[4], float& radius);
+    const TextTexture* CachedText(const TextLabel& label, const FontDescriptor& font, int pointSize,
+                                  int wrapPixels);
+    void TextKey(const TextLabel& label, const FontDescriptor& font, int pointSize, int wrapPixels);
     // The texture to draw at w x h output pixels: a sized copy when there is one; `exact` says
     // whether it has exactly that size.
     SDL_Texture* TextureAt(PictureEntry& entry, float w, float h, bool& exact);
@@ -144,8 +166,9 @@ class SdlCanvas {
     int PointSizeFor(const std::string& file, float lineHeightPixels);
     const TextTexture* Text(const TextLabel& label, const FontDescriptor& font, int pointSize,
                             int wrapPixels);
+    // bookkeepingOnly: ages the picture's copies as a draw would, without drawing.
     void DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec2 size, Color color,
-                  PictureEntry* picture = nullptr);
+                  PictureEntry* picture = nullptr, bool bookkeepingOnly = false);
     void DrawCaret(const Affine& m, Vec2 at, float lineHeight, Color color);
     void EvictUnusedTexts();
 
@@ -157,6 +180,7 @@ class SdlCanvas {
     std::size_t pictureBudget_ = 48u << 20;
     ViewRect view_;
     std::uint64_t frame_ = 0;
+    bool frameBegun_ = false;  // Cull counted the frame already
     std::size_t textRenders_ = 0;
     bool software_ = false;
     std::uint32_t pixelFormat_ = 0;  // of picture surfaces
@@ -182,7 +206,8 @@ class OffscreenCanvas {
     OffscreenCanvas& operator=(const OffscreenCanvas&) = delete;
 
     bool Ok() const { return canvas_ != nullptr; }
-    bool Shoot(const DrawList& list, const std::string& file, std::string& error);
+    // Leaves out of `list` what is covered, then draws it.
+    bool Shoot(DrawList& list, const std::string& file, std::string& error);
 
   private:
     int width_, height_;

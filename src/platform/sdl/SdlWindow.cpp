@@ -203,6 +203,7 @@ void SdlWindow::Render() {
     int w = 0, h = 0;
     OutputSize(w, h);
     list_.Build(app_.GetWorld(), app_.Pictures());
+    canvas_->Cull(list_, w, h);
     canvas_->Draw(list_, w, h);
 }
 
@@ -211,6 +212,7 @@ void SdlWindow::Draw() {
     int w = 0, h = 0;
     OutputSize(w, h);
     list_.Build(app_.GetWorld(), app_.Pictures());
+    canvas_->Cull(list_, w, h);  // a change under a cover is no reason to draw
     const std::uint64_t print = list_.Fingerprint();
     // Between moves the table stands still: the frame on screen is still right.
     const bool same = !stale_ && print == shown_ && w == shownWidth_ && h == shownHeight_;
