@@ -68,6 +68,9 @@ export PATH=$PATH:/usr/games
 work=$(mktemp -d /tmp/pisti-compare.XXXXXX)
 xvfb_pid=
 cleanup() {
+  local child
+  for child in $(jobs -p); do kill "$child" 2>/dev/null; done
+  wait 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
@@ -111,14 +114,19 @@ median() { sort -g | awk '{v[NR]=$1} END {if (NR==0) {print "-"; exit} if (NR%2)
 start_once() {
   local name=$1 out=$work/start-$1.log
   coproc WAIT { DISPLAY=$display exec "$work/window_wait" 15; }
-  local ready
-  read -r ready <&"${WAIT[0]}"
+  local ready="" wait_out=${WAIT[0]:-}
+  [ -n "$wait_out" ] && read -r ready <&"$wait_out"
+  if [ "$ready" != ready ]; then
+    echo "  (no watcher on $display for this run of $name; skipped)" >&2
+    wait "$WAIT_PID" 2>/dev/null
+    return
+  fi
   local t0
   t0=$(date +%s%N)
   env -i $(run_env "$name") $(command_of "$name") >/dev/null 2>"$out" &
   local pid=$!
   local mapped=""
-  read -r mapped <&"${WAIT[0]}" || true
+  read -r mapped <&"$wait_out" || true
   wait "$WAIT_PID" 2>/dev/null
   local first=""
   if [ "$name" = pisti ] || [ "$name" = before ]; then

@@ -130,30 +130,40 @@ SdlCanvas::PictureEntry* SdlCanvas::Picture(const std::string& path) {
     auto it = pictures_.find(path);
     if (it != pictures_.end()) {
         it->second.lastUsed = frame_;
-        return it->second.texture ? &it->second : nullptr;
+        return it->second.texture || it->second.dropped ? &it->second : nullptr;
     }
     PictureEntry entry;
+    entry.path = path;
     entry.lastUsed = frame_;
-    std::optional<PictureDecoder::Decoded> decoded;
-    if (decoder_) decoded = decoder_->Take(path);
-    if (!decoded || !decoded->surface) {
-        if (decoded) SDL_ClearError();
-        decoded = PictureDecoder::Decoded{};
-        const std::string file = assetsDir_ + "/" + path + ".png";
+    if (!LoadOriginal(entry, true))
+        log_.WarnOnce("texture:" + path, "cannot draw '" + path + "': " + SDL_GetError());
+    auto [pos, inserted] = pictures_.emplace(path, std::move(entry));
+    return pos->second.texture ? &pos->second : nullptr;
+}
+
+// decoded: take it from the decoder if it was decoded ahead.
+bool SdlCanvas::LoadOriginal(PictureEntry& entry, bool decoded) {
+    std::optional<PictureDecoder::Decoded> ahead;
+    if (decoder_ && decoded) ahead = decoder_->Take(entry.path);
+    if (!ahead || !ahead->surface) {
+        if (ahead) SDL_ClearError();
+        ahead = PictureDecoder::Decoded{};
+        const std::string file = assetsDir_ + "/" + entry.path + ".png";
         if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
-            decoded->opaque =
+            ahead->opaque =
                 !SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) && !loaded->format->palette;
-            decoded->surface = loaded;
+            ahead->surface = loaded;
         }
     }
-    SDL_Surface* surface = decoded->surface;
+    SDL_Surface* surface = ahead->surface;
     if (surface && surface->format->format != pixelFormat_) {
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, pixelFormat_, 0);
         SDL_FreeSurface(surface);
         surface = converted;
     }
-    entry.opaque = decoded->opaque;
-    if (surface && software_) {
+    if (!surface) return false;
+    entry.opaque = ahead->opaque;
+    if (software_) {
         // Streaming: its pixels stay readable for the copies made in advance.
         entry.texture = SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_STREAMING,
                                           surface->w, surface->h);
@@ -163,28 +173,55 @@ SdlCanvas::PictureEntry* SdlCanvas::Picture(const std::string& path) {
             entry.texture = nullptr;
         }
         entry.readable = entry.texture != nullptr;
-    } else if (surface) {
+    } else {
         entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     }
-    if (surface) {
-        entry.width = surface->w;
-        entry.height = surface->h;
-        SDL_FreeSurface(surface);
+    entry.width = surface->w;
+    entry.height = surface->h;
+    SDL_FreeSurface(surface);
+    if (!entry.texture) return false;
+    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+    pictureBytes_ += PixelBytes(entry.width, entry.height);
+    entry.originalUsed = frame_;
+    entry.dropped = false;
+    return true;
+}
+
+SDL_Texture* SdlCanvas::Original(PictureEntry& entry) {
+    if (entry.dropped && !LoadOriginal(entry, false)) {
+        log_.WarnOnce("texture:" + entry.path,
+                      "cannot draw '" + entry.path + "' again: " + SDL_GetError());
+        entry.dropped = false;  // and it stays undrawn
     }
-    if (entry.texture) {
-        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-        pictureBytes_ += PixelBytes(entry.width, entry.height);
-    } else {
-        log_.WarnOnce("texture:" + path, "cannot draw '" + path + "': " + SDL_GetError());
+    entry.originalUsed = frame_;
+    return entry.texture;
+}
+
+namespace {
+// Frames a picture drawn only through its copies keeps its own texture.
+constexpr std::uint64_t kKeepOriginalFrames = 120;
+}  // namespace
+
+void SdlCanvas::DropOriginals() {
+    for (auto& [path, entry] : pictures_) {
+        if (!entry.readable || !entry.texture || frame_ - entry.originalUsed <= kKeepOriginalFrames)
+            continue;
+        const bool copied = std::any_of(entry.copies.begin(), entry.copies.end(),
+                                        [](const SizedCopy& c) { return c.texture != nullptr; }) ||
+                            std::any_of(entry.turned.begin(), entry.turned.end(),
+                                        [](const TurnedCopy& c) { return c.texture != nullptr; });
+        if (!copied) continue;
+        DestroyCopy(entry.texture, entry.width, entry.height);
+        entry.texture = nullptr;
+        entry.dropped = true;
     }
-    auto [pos, inserted] = pictures_.emplace(path, std::move(entry));
-    return pos->second.texture ? &pos->second : nullptr;
 }
 
 SDL_Surface* SdlCanvas::LockPixels(PictureEntry& entry) {
     void* pixels = nullptr;
     int pitch = 0;
-    if (!entry.readable || SDL_LockTexture(entry.texture, nullptr, &pixels, &pitch) != 0)
+    if (!entry.readable || !Original(entry) ||
+        SDL_LockTexture(entry.texture, nullptr, &pixels, &pitch) != 0)
         return nullptr;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, entry.width, entry.height, 32,
                                                               pitch, pixelFormat_);
@@ -217,7 +254,7 @@ void SdlCanvas::EvictPictures() {
     while (pictureBytes_ > pictureBudget_) {
         auto oldest = pictures_.end();
         for (auto it = pictures_.begin(); it != pictures_.end(); ++it)
-            if (it->second.texture && it->second.lastUsed != frame_ &&
+            if ((it->second.texture || it->second.dropped) && it->second.lastUsed != frame_ &&
                 (oldest == pictures_.end() || it->second.lastUsed < oldest->second.lastUsed))
                 oldest = it;
         if (oldest == pictures_.end()) return;
@@ -231,13 +268,13 @@ void SdlCanvas::EvictPictures() {
 
 SDL_Texture* SdlCanvas::TextureAt(PictureEntry& entry, float w, float h, bool& exact) {
     exact = false;
-    if (!entry.readable) return entry.texture;
+    if (!entry.readable) return Original(entry);
     const int iw = static_cast<int>(std::lround(w)), ih = static_cast<int>(std::lround(h));
     if (iw == entry.width && ih == entry.height) {
         exact = true;
-        return entry.texture;
+        return Original(entry);
     }
-    if (iw <= 0 || ih <= 0 || iw > 4096 || ih > 4096) return entry.texture;
+    if (iw <= 0 || ih <= 0 || iw > 4096 || ih > 4096) return Original(entry);
     auto copy = std::find_if(entry.copies.begin(), entry.copies.end(),
                              [&](const SizedCopy& c) { return c.width == iw && c.height == ih; });
     if (copy == entry.copies.end()) {
@@ -262,7 +299,7 @@ SDL_Texture* SdlCanvas::TextureAt(PictureEntry& entry, float w, float h, bool& e
         }
         if (sized) SDL_FreeSurface(sized);
     }
-    if (!copy->texture) return entry.texture;
+    if (!copy->texture) return Original(entry);
     exact = true;
     return copy->texture;
 }
@@ -886,7 +923,10 @@ void SdlCanvas::Draw(const DrawList& list, int outputWidth, int outputHeight) {
             DrawCaret(item.world, {cx + size.x / 2 + label.size * 0.06f, 0}, label.size, color);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
-    if (frame_ % 60 == 0) EvictUnusedTexts();
+    if (frame_ % 60 == 0) {
+        EvictUnusedTexts();
+        DropOriginals();
+    }
     EvictPictures();
 }
 

@@ -121,6 +121,11 @@ class SdlCanvas {
         // made from (so the picture is not held twice, as a surface and as a texture).
         bool readable = false;
         bool opaque = false;  // no alpha channel: copied without blending
+        // Software renderers: once only its copies have been drawn for a while, the picture's
+        // own texture goes, and comes back from the file when wanted again.
+        std::string path;
+        bool dropped = false;
+        std::uint64_t originalUsed = 0;
         // The largest centred rectangle of wholly opaque pixels (picture pixels; empty if none),
         // found when the picture is first asked to cover something.
         bool interiorKnown = false;
@@ -140,6 +145,9 @@ class SdlCanvas {
         std::uint64_t lastUsed = 0;
     };
     PictureEntry* Picture(const std::string& path);
+    bool LoadOriginal(PictureEntry& entry, bool decoded);
+    SDL_Texture* Original(PictureEntry& entry);  // loads it back if it was dropped
+    void DropOriginals();
     // The picture's own pixels, for making copies; null when they can't be read.
     SDL_Surface* LockPixels(PictureEntry& entry);
     void UnlockPixels(PictureEntry& entry, SDL_Surface* pixels);
