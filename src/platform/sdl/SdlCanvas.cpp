@@ -4,6 +4,10 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -156,13 +160,43 @@ bool SdlCanvas::LoadOriginal(PictureEntry& entry, bool decoded) {
         }
     }
     SDL_Surface* surface = ahead->surface;
-    if (surface && surface->format->format != pixelFormat_) {
+    if (!surface) return false;
+    entry.opaque = ahead->opaque;
+    const bool plain = !surface->format->palette && !SDL_HasColorKey(surface);
+    if (software_ && plain && surface->format->format != pixelFormat_) {
+        // Converted straight into the texture: no third copy of a large picture on the way.
+        entry.texture = SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_STREAMING,
+                                          surface->w, surface->h);
+        void* pixels = nullptr;
+        int pitch = 0;
+        bool converted =
+            entry.texture && SDL_LockTexture(entry.texture, nullptr, &pixels, &pitch) == 0;
+        if (converted) {
+            converted =
+                SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
+                                  surface->pitch, pixelFormat_, pixels, pitch) == 0;
+            SDL_UnlockTexture(entry.texture);
+        }
+        if (converted) {
+            entry.readable = true;
+            entry.width = surface->w;
+            entry.height = surface->h;
+            SDL_FreeSurface(surface);
+            SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+            pictureBytes_ += PixelBytes(entry.width, entry.height);
+            entry.originalUsed = frame_;
+            entry.dropped = false;
+            return true;
+        }
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+        entry.texture = nullptr;
+    }
+    if (surface->format->format != pixelFormat_) {
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, pixelFormat_, 0);
         SDL_FreeSurface(surface);
         surface = converted;
     }
     if (!surface) return false;
-    entry.opaque = ahead->opaque;
     if (software_) {
         // Streaming: its pixels stay readable for the copies made in advance.
         entry.texture = SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_STREAMING,
@@ -201,6 +235,18 @@ namespace {
 // Frames a picture drawn only through its copies keeps its own texture.
 constexpr std::uint64_t kKeepOriginalFrames = 120;
 }  // namespace
+
+void SdlCanvas::Housekeeping() {
+    if (frame_ - housekept_ < 60) return;
+    housekept_ = frame_;
+    EvictUnusedTexts();
+    DropOriginals();
+#if defined(__GLIBC__)
+    // Large pictures freed stay in the heap, counted as resident, until given back.
+    if (freedSinceTrim_ >= (4u << 20)) malloc_trim(0);
+#endif
+    freedSinceTrim_ = 0;
+}
 
 void SdlCanvas::DropOriginals() {
     for (auto& [path, entry] : pictures_) {
@@ -245,6 +291,7 @@ SDL_Texture* SdlCanvas::CopyTexture(SDL_Surface* surface) {
 void SdlCanvas::DestroyCopy(SDL_Texture* texture, int width, int height) {
     if (!texture) return;
     SDL_DestroyTexture(texture);
+    freedSinceTrim_ += PixelBytes(width, height);
     pictureBytes_ -= std::min(pictureBytes_, PixelBytes(width, height));
 }
 
@@ -829,6 +876,7 @@ void SdlCanvas::Cull(DrawList& list, int outputWidth, int outputHeight) {
     if (!software_) return;
     ++frame_;  // the frame Draw then draws, if it is drawn
     frameBegun_ = true;
+    Housekeeping();  // frames that are not drawn count too
     view_ = FitView(outputWidth, outputHeight);
     const float ppu = view_.PixelsPerUnit();
     const auto& items = list.Items();
@@ -923,10 +971,7 @@ void SdlCanvas::Draw(const DrawList& list, int outputWidth, int outputHeight) {
             DrawCaret(item.world, {cx + size.x / 2 + label.size * 0.06f, 0}, label.size, color);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
-    if (frame_ % 60 == 0) {
-        EvictUnusedTexts();
-        DropOriginals();
-    }
+    Housekeeping();
     EvictPictures();
 }
 

@@ -148,6 +148,7 @@ class SdlCanvas {
     bool LoadOriginal(PictureEntry& entry, bool decoded);
     SDL_Texture* Original(PictureEntry& entry);  // loads it back if it was dropped
     void DropOriginals();
+    void Housekeeping();  // every 60 frames: old texts and unneeded originals go
     // The picture's own pixels, for making copies; null when they can't be read.
     SDL_Surface* LockPixels(PictureEntry& entry);
     void UnlockPixels(PictureEntry& entry, SDL_Surface* pixels);
@@ -185,10 +186,12 @@ class SdlCanvas {
     Log& log_;
     PictureDecoder* decoder_;
     std::size_t pictureBytes_ = 0;
-    std::size_t pictureBudget_ = 48u << 20;
+    std::size_t pictureBudget_ = 24u << 20;
     ViewRect view_;
     std::uint64_t frame_ = 0;
     bool frameBegun_ = false;  // Cull counted the frame already
+    std::uint64_t housekept_ = 0;
+    std::size_t freedSinceTrim_ = 0;
     std::size_t textRenders_ = 0;
     bool software_ = false;
     std::uint32_t pixelFormat_ = 0;  // of picture surfaces
