@@ -237,8 +237,12 @@ tour_of() { cat "$work/tour-$1.txt" 2>/dev/null || echo -; }
 if [ $tour = 1 ] && [ $only_start = 0 ]; then
   echo "the tour (splash to a whole match and home), peak resident memory..." >&2
   tour_once pisti &
-  [ -n "$baseline" ] && tour_once before &
-  wait
+  tours=($!)
+  if [ -n "$baseline" ]; then
+    tour_once before &
+    tours+=($!)
+  fi
+  wait "${tours[@]}"
 fi
 
 # --- the table --------------------------------------------------------------------------------
