@@ -20,9 +20,9 @@ class DrawCache : public EngineFixture {
         EngineFixture::SetUp();
         SDL_Init(0);
         std::filesystem::create_directories(dir_ / "assets/Images");
-        // A panel: opaque inside a transparent rim (no rounded corners needed to make the point).
-        SavePicture("Panel", 200, 160, [](int x, int y) {
-            const bool rim = x < 12 || y < 12 || x >= 188 || y >= 148;
+        // A panel, large enough to be worth letting go of: opaque inside a transparent rim.
+        SavePicture("Panel", 600, 480, [](int x, int y) {
+            const bool rim = x < 36 || y < 36 || x >= 564 || y >= 444;
             return rim ? 0x00000000u : 0xFFE0F0F0u - static_cast<Uint32>((x + y) % 32);
         });
         // Rays: a coloured disc with transparent corners.
@@ -58,6 +58,7 @@ class DrawCache : public EngineFixture {
         DrawList list;
         for (int i = 0; i < frames; ++i) {
             app().Step(1.0 / 60);
+            canvas.Tick();
             list.Build(app().GetWorld(), app().Pictures());
             if (cull) canvas.Cull(list, kW, kH);
             canvas.Draw(list, kW, kH);
@@ -88,7 +89,7 @@ constexpr const char* kScene = R"({"objects": [
     {"name": "Back", "scale": 9, "picture": "Images/Back"},
     {"name": "Hidden", "pos": [0, 0.2], "rot": 10, "scale": 0.8, "picture": "Images/Rays"},
     {"name": "Peeking", "pos": [0, 1.9], "scale": 0.8, "picture": "Images/Rays"},
-    {"name": "Panel", "pos": [0, 0], "scale": 1.8, "picture": "Images/Panel"}
+    {"name": "Panel", "pos": [0, 0], "scale": 0.6, "picture": "Images/Panel"}
 ]})";
 
 TEST_F(DrawCache, WhatACoverHidesIsLeftOutAndTheFrameLooksTheSame) {
@@ -116,12 +117,12 @@ TEST_F(DrawCache, PicturePixelsLetGoComeBackTheSame) {
     ASSERT_TRUE(app().LoadScreenNow("S"));
     Target a, b;
     SdlCanvas longRunning(a.renderer, (dir_ / "assets").string(), app().GetLog());
-    Run(longRunning, a.renderer, 300, true);
+    Run(longRunning, a.renderer, 400, true);
     const std::size_t settled = longRunning.PictureBytes();
-    // Drawn only through their copies for long, the pictures' own pixels went.
-    EXPECT_LT(settled, std::size_t{200 * 160 * 4 + 120 * 120 * 4 + 64 * 64 * 4});
+    // Drawn only through its copy for long, the panel's own pixels went.
+    EXPECT_LT(settled, std::size_t{600 * 480 * 4});
     // Now at another size: the panel's own pixels are needed again.
-    if (ObjRef panel = app().GetWorld().Find("Panel")) panel->localScale = {1.6f, 1.6f, 1};
+    if (ObjRef panel = app().GetWorld().Find("Panel")) panel->localScale = {0.55f, 0.55f, 1};
     const Shot later = Run(longRunning, a.renderer, 5, true);
     SdlCanvas fresh(b.renderer, (dir_ / "assets").string(), app().GetLog());
     const Shot first = Run(fresh, b.renderer, 5, true);

@@ -184,7 +184,7 @@ bool SdlCanvas::LoadOriginal(PictureEntry& entry, bool decoded) {
             SDL_FreeSurface(surface);
             SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
             pictureBytes_ += PixelBytes(entry.width, entry.height);
-            entry.originalUsed = frame_;
+            entry.originalUsed = ticks_;
             entry.dropped = false;
             return true;
         }
@@ -216,7 +216,7 @@ bool SdlCanvas::LoadOriginal(PictureEntry& entry, bool decoded) {
     if (!entry.texture) return false;
     SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
     pictureBytes_ += PixelBytes(entry.width, entry.height);
-    entry.originalUsed = frame_;
+    entry.originalUsed = ticks_;
     entry.dropped = false;
     return true;
 }
@@ -227,18 +227,26 @@ SDL_Texture* SdlCanvas::Original(PictureEntry& entry) {
                       "cannot draw '" + entry.path + "' again: " + SDL_GetError());
         entry.dropped = false;  // and it stays undrawn
     }
-    entry.originalUsed = frame_;
+    entry.originalUsed = ticks_;
     return entry.texture;
 }
 
 namespace {
-// Frames a picture drawn only through its copies keeps its own texture.
-constexpr std::uint64_t kKeepOriginalFrames = 120;
+// Frames a picture drawn only through its copies keeps its own texture, and the size below
+// which it always does (small pictures, like cards, come and go at many sizes and turns: loading
+// them back would cost more than they hold).
+constexpr std::uint64_t kKeepOriginalFrames = 300;
+constexpr std::size_t kDropOriginalBytes = 1u << 20;
 }  // namespace
 
+void SdlCanvas::Tick() {
+    ++ticks_;
+    Housekeeping();
+}
+
 void SdlCanvas::Housekeeping() {
-    if (frame_ - housekept_ < 60) return;
-    housekept_ = frame_;
+    if (ticks_ - housekept_ < 60) return;
+    housekept_ = ticks_;
     EvictUnusedTexts();
     DropOriginals();
 #if defined(__GLIBC__)
@@ -250,7 +258,9 @@ void SdlCanvas::Housekeeping() {
 
 void SdlCanvas::DropOriginals() {
     for (auto& [path, entry] : pictures_) {
-        if (!entry.readable || !entry.texture || frame_ - entry.originalUsed <= kKeepOriginalFrames)
+        if (!entry.readable || !entry.texture ||
+            ticks_ - entry.originalUsed <= kKeepOriginalFrames ||
+            PixelBytes(entry.width, entry.height) < kDropOriginalBytes)
             continue;
         const bool copied = std::any_of(entry.copies.begin(), entry.copies.end(),
                                         [](const SizedCopy& c) { return c.texture != nullptr; }) ||
@@ -876,7 +886,6 @@ void SdlCanvas::Cull(DrawList& list, int outputWidth, int outputHeight) {
     if (!software_) return;
     ++frame_;  // the frame Draw then draws, if it is drawn
     frameBegun_ = true;
-    Housekeeping();  // frames that are not drawn count too
     view_ = FitView(outputWidth, outputHeight);
     const float ppu = view_.PixelsPerUnit();
     const auto& items = list.Items();
@@ -971,7 +980,6 @@ void SdlCanvas::Draw(const DrawList& list, int outputWidth, int outputHeight) {
             DrawCaret(item.world, {cx + size.x / 2 + label.size * 0.06f, 0}, label.size, color);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
-    Housekeeping();
     EvictPictures();
 }
 
@@ -1014,6 +1022,7 @@ bool OffscreenCanvas::Shoot(DrawList& list, const std::string& file, std::string
         error = "no offscreen renderer";
         return false;
     }
+    canvas_->Tick();
     canvas_->Cull(list, width_, height_);
     canvas_->Draw(list, width_, height_);
     return SaveRendererPng(renderer_, width_, height_, file, error);

@@ -80,6 +80,9 @@ class SdlCanvas {
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
 
+    // Once a frame of the window, drawn or not: old texts and pictures' unneeded own pixels go
+    // every 60 of them.
+    void Tick();
     // Leaves out of the list what is wholly hidden under an opaque picture drawn after it, so
     // it is neither drawn nor a reason to draw a frame (software renderers only; what shows
     // stays exactly the same).
@@ -148,7 +151,7 @@ class SdlCanvas {
     bool LoadOriginal(PictureEntry& entry, bool decoded);
     SDL_Texture* Original(PictureEntry& entry);  // loads it back if it was dropped
     void DropOriginals();
-    void Housekeeping();  // every 60 frames: old texts and unneeded originals go
+    void Housekeeping();
     // The picture's own pixels, for making copies; null when they can't be read.
     SDL_Surface* LockPixels(PictureEntry& entry);
     void UnlockPixels(PictureEntry& entry, SDL_Surface* pixels);
@@ -190,7 +193,7 @@ class SdlCanvas {
     ViewRect view_;
     std::uint64_t frame_ = 0;
     bool frameBegun_ = false;  // Cull counted the frame already
-    std::uint64_t housekept_ = 0;
+    std::uint64_t ticks_ = 0, housekept_ = 0;
     std::size_t freedSinceTrim_ = 0;
     std::size_t textRenders_ = 0;
     bool software_ = false;

@@ -211,11 +211,19 @@ void SdlWindow::Draw() {
     if (!canvas_) return;
     int w = 0, h = 0;
     OutputSize(w, h);
+    canvas_->Tick();
     list_.Build(app_.GetWorld(), app_.Pictures());
-    canvas_->Cull(list_, w, h);  // a change under a cover is no reason to draw
-    const std::uint64_t print = list_.Fingerprint();
     // Between moves the table stands still: the frame on screen is still right.
-    const bool same = !stale_ && print == shown_ && w == shownWidth_ && h == shownHeight_;
+    const bool sameSize = !stale_ && w == shownWidth_ && h == shownHeight_;
+    const std::uint64_t whole = list_.Fingerprint();
+    bool same = sameSize && whole == built_;
+    std::uint64_t print = shown_;
+    if (!same) {
+        built_ = whole;
+        canvas_->Cull(list_, w, h);  // a change under a cover is no reason to draw
+        print = list_.Fingerprint();
+        same = sameSize && print == shown_;
+    }
     if (!same) {
         canvas_->Draw(list_, w, h);
         SDL_RenderPresent(renderer_);

@@ -53,7 +53,8 @@ class SdlWindow {
     std::unique_ptr<PictureDecoder> decoder_;
     std::unique_ptr<SdlCanvas> canvas_;
     DrawList list_;
-    std::uint64_t shown_ = 0;  // fingerprint of the frame on screen
+    std::uint64_t shown_ = 0;  // fingerprint of the frame on screen (what was left uncovered)
+    std::uint64_t built_ = 0;  // of the last list built, before leaving out what is covered
     int shownWidth_ = 0, shownHeight_ = 0;
     bool stale_ = true;           // exposed, resized or reset: what is on screen can't be trusted
     int frames_ = 0, drawn_ = 0;  // for the developer log
