@@ -54,8 +54,14 @@ bool AudioDeviceLikely() {
     return false;
 }
 
-SdlSound::SdlSound(std::string assetsDir, Log* log)
-    : assetsDir_(std::move(assetsDir)), log_(log), opener_([this] { OpenDevice(); }) {}
+SdlSound::SdlSound(std::string assetsDir, Log* log) : assetsDir_(std::move(assetsDir)), log_(log) {
+    const auto open = [](void* self) {
+        static_cast<SdlSound*>(self)->OpenDevice();
+        return 0;
+    };
+    opener_ = SDL_CreateThread(open, "sound", this);
+    if (!opener_) OpenDevice();  // no thread to spare: open it here, once
+}
 
 void SdlSound::OpenDevice() {
     std::string failure;
@@ -89,7 +95,7 @@ void SdlSound::OpenDevice() {
 }
 
 SdlSound::~SdlSound() {
-    if (opener_.joinable()) opener_.join();
+    if (opener_) SDL_WaitThread(opener_, nullptr);
     if (!open_) return;
     Mix_HaltChannel(-1);
     for (auto& [path, chunk] : chunks_)

@@ -4,13 +4,13 @@
 #include <chrono>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/Services.h"
 
 struct Mix_Chunk;
+struct SDL_Thread;
 
 namespace pisti {
 
@@ -54,7 +54,7 @@ class SdlSound : public SoundService {
     std::atomic<float> master_{1.0f};
     std::vector<Pending> pending_;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
-    std::thread opener_;  // last: started once everything above exists
+    SDL_Thread* opener_ = nullptr;  // an SDL thread, so SDL tidies up what it keeps per thread
 };
 
 // Whether an audio device could answer at all: a sound server's socket, or a sound card.
