@@ -76,6 +76,28 @@ void BM_HeadlessFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMicrosecond);
 
+// The tween update alone: 10 000 live float tweens (each an endless fade of its own object),
+// no draw list, no other frame work.
+void BM_TweenUpdate10k(benchmark::State& state) {
+    auto app = MakeBenchApp();
+    World& world = app->GetWorld();
+    auto& tweens = app->Tweens();
+    tweens.SetCapacity(10000, 0);
+    for (int i = 0; i < 10000; ++i) {
+        ObjRef o = world.Create("T" + std::to_string(i));
+        o->picture = Picture{"Images/UI/Coin", {}};
+        tweens.Play(FadeTo(o, 0.2f, 0.5f + 0.001f * static_cast<float>(i % 700))
+                        .SetLoops(-1, LoopType::Yoyo));
+    }
+    tweens.StartPending();
+    for (auto _ : state) tweens.Update(1.0f / 60);
+    state.counters["tweens"] = static_cast<double>(tweens.ActiveCount());
+    state.counters["ns_per_tween"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 10000,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TweenUpdate10k)->Unit(benchmark::kMicrosecond);
+
 void BM_BuildDrawList(benchmark::State& state) {
     auto app = MakeBenchApp();
     Populate(*app);

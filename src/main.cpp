@@ -466,6 +466,10 @@ int Main(int argc, char** argv) {
         for (const std::string& line : storeMessages.early) app->GetLog().Warn(line);
         for (const std::string& line : bootLog.Lines()) app->GetLog().Info(line);
 
+        std::string start = cl.screen;
+        if (start.empty()) start = app->ScreenExists("Splash") ? "Splash" : "Game";
+        app->LoadScreenNow(start);
+
         std::unique_ptr<SdlWindow> window;
         const std::string windowFile = WindowSettingsPath(cl.game.profilePath);
         if (!cl.headless) {
@@ -482,16 +486,13 @@ int Main(int argc, char** argv) {
                 want.width = cl.width;
                 want.height = cl.height;
             }
+            window->Prefetch();  // the first screen's pictures decode while the window opens
             std::string error;
             if (!window->Open(want, error)) {
                 std::cerr << "pisti: " << error << " (try --headless)\n";
                 return 1;
             }
         }
-
-        std::string start = cl.screen;
-        if (start.empty()) start = app->ScreenExists("Splash") ? "Splash" : "Game";
-        app->LoadScreenNow(start);
 
         std::unique_ptr<ScriptHost> host;
         if (window)

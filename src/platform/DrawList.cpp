@@ -137,6 +137,13 @@ struct Hasher {
 };
 }  // namespace
 
+void DrawList::Keep(const std::vector<bool>& keep) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (i < keep.size() && keep[i]) items_[kept++] = items_[i];
+    items_.resize(kept);
+}
+
 std::uint64_t DrawList::Fingerprint() const {
     Hasher hash;
     const std::uint64_t count = items_.size();

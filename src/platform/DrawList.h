@@ -36,6 +36,9 @@ class DrawList {
   public:
     void Build(const World& world, PictureService& pictures);
     const std::vector<DrawItem>& Items() const { return items_; }
+    // Keeps only the items whose flag is set (one flag per item); for leaving out what would
+    // not show anyway.
+    void Keep(const std::vector<bool>& keep);
     // A hash of everything that decides how the list looks (pictures, placements, colours,
     // texts and their fonts, carets), so a window can skip drawing a frame like the last.
     std::uint64_t Fingerprint() const;

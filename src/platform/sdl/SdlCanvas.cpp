@@ -4,6 +4,10 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -40,10 +44,50 @@ std::optional<Vec2> AssetPictures::PictureSize(const std::string& path) {
     return size;
 }
 
+// --- Decoding ahead ------------------------------------------------------------------------
+
+namespace {
+PictureDecoder::Decoded Decode(const std::string& file, std::uint32_t pixelFormat) {
+    PictureDecoder::Decoded out;
+    if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
+        out.opaque = !SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) && !loaded->format->palette;
+        out.surface = SDL_ConvertSurfaceFormat(loaded, pixelFormat, 0);
+        SDL_FreeSurface(loaded);
+    }
+    return out;
+}
+}  // namespace
+
+PictureDecoder::~PictureDecoder() {
+    for (auto& [path, decoded] : pending_)
+        if (SDL_Surface* surface = decoded.get().surface) SDL_FreeSurface(surface);
+}
+
+void PictureDecoder::Request(const std::string& path, std::uint32_t pixelFormat) {
+    if (path.find("..") != std::string::npos) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (pending_.count(path)) return;
+    pending_.emplace(path, std::async(std::launch::async, Decode, assetsDir_ + "/" + path + ".png",
+                                      pixelFormat));
+}
+
+std::optional<PictureDecoder::Decoded> PictureDecoder::Take(const std::string& path) {
+    std::future<Decoded> decoded;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = pending_.find(path);
+        if (it == pending_.end()) return std::nullopt;
+        decoded = std::move(it->second);
+        pending_.erase(it);
+    }
+    return decoded.get();
+}
+
 // --- Canvas --------------------------------------------------------------------------------
 
-SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::string assetsDir, Log& log)
-    : renderer_(renderer), assetsDir_(std::move(assetsDir)), log_(log) {
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::string assetsDir, Log& log,
+                     PictureDecoder* decoder)
+    : renderer_(renderer), assetsDir_(std::move(assetsDir)), log_(log), decoder_(decoder) {
     if (!TTF_WasInit()) TTF_Init();
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
@@ -74,7 +118,6 @@ SdlCanvas::~SdlCanvas() {
         for (TurnedCopy& c : entry.turned)
             if (c.texture) SDL_DestroyTexture(c.texture);
         if (entry.texture) SDL_DestroyTexture(entry.texture);
-        if (entry.surface) SDL_FreeSurface(entry.surface);
     }
     for (auto& [key, text] : texts_)
         if (text.texture) SDL_DestroyTexture(text.texture);
@@ -82,37 +125,214 @@ SdlCanvas::~SdlCanvas() {
         if (font) TTF_CloseFont(font);
 }
 
+namespace {
+std::size_t PixelBytes(int width, int height) {
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+}
+}  // namespace
+
 SdlCanvas::PictureEntry* SdlCanvas::Picture(const std::string& path) {
     auto it = pictures_.find(path);
-    if (it != pictures_.end()) return it->second.texture ? &it->second : nullptr;
-    PictureEntry entry;
-    const std::string file = assetsDir_ + "/" + path + ".png";
-    if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
-        entry.opaque = !SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) && !loaded->format->palette;
-        SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, pixelFormat_, 0);
-        SDL_FreeSurface(loaded);
-        if (surface) entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-        if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-        if (software_ && entry.texture)
-            entry.surface = surface;
-        else if (surface)
-            SDL_FreeSurface(surface);
+    if (it != pictures_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture || it->second.dropped ? &it->second : nullptr;
     }
-    if (!entry.texture)
+    PictureEntry entry;
+    entry.path = path;
+    entry.lastUsed = frame_;
+    if (!LoadOriginal(entry, true))
         log_.WarnOnce("texture:" + path, "cannot draw '" + path + "': " + SDL_GetError());
     auto [pos, inserted] = pictures_.emplace(path, std::move(entry));
     return pos->second.texture ? &pos->second : nullptr;
 }
 
+// decoded: take it from the decoder if it was decoded ahead.
+bool SdlCanvas::LoadOriginal(PictureEntry& entry, bool decoded) {
+    std::optional<PictureDecoder::Decoded> ahead;
+    if (decoder_ && decoded) ahead = decoder_->Take(entry.path);
+    if (!ahead || !ahead->surface) {
+        if (ahead) SDL_ClearError();
+        ahead = PictureDecoder::Decoded{};
+        const std::string file = assetsDir_ + "/" + entry.path + ".png";
+        if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
+            ahead->opaque =
+                !SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) && !loaded->format->palette;
+            ahead->surface = loaded;
+        }
+    }
+    SDL_Surface* surface = ahead->surface;
+    if (!surface) return false;
+    entry.opaque = ahead->opaque;
+    const bool plain = !surface->format->palette && !SDL_HasColorKey(surface);
+    if (software_ && plain && surface->format->format != pixelFormat_) {
+        // Converted straight into the texture: no third copy of a large picture on the way.
+        entry.texture = SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_STREAMING,
+                                          surface->w, surface->h);
+        void* pixels = nullptr;
+        int pitch = 0;
+        bool converted =
+            entry.texture && SDL_LockTexture(entry.texture, nullptr, &pixels, &pitch) == 0;
+        if (converted) {
+            converted =
+                SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
+                                  surface->pitch, pixelFormat_, pixels, pitch) == 0;
+            SDL_UnlockTexture(entry.texture);
+        }
+        if (converted) {
+            entry.readable = true;
+            entry.width = surface->w;
+            entry.height = surface->h;
+            SDL_FreeSurface(surface);
+            SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+            pictureBytes_ += PixelBytes(entry.width, entry.height);
+            entry.originalUsed = ticks_;
+            entry.dropped = false;
+            return true;
+        }
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+        entry.texture = nullptr;
+    }
+    if (surface->format->format != pixelFormat_) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, pixelFormat_, 0);
+        SDL_FreeSurface(surface);
+        surface = converted;
+    }
+    if (!surface) return false;
+    if (software_) {
+        // Streaming: its pixels stay readable for the copies made in advance.
+        entry.texture = SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_STREAMING,
+                                          surface->w, surface->h);
+        if (entry.texture &&
+            SDL_UpdateTexture(entry.texture, nullptr, surface->pixels, surface->pitch) != 0) {
+            SDL_DestroyTexture(entry.texture);
+            entry.texture = nullptr;
+        }
+        entry.readable = entry.texture != nullptr;
+    } else {
+        entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    }
+    entry.width = surface->w;
+    entry.height = surface->h;
+    SDL_FreeSurface(surface);
+    if (!entry.texture) return false;
+    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+    pictureBytes_ += PixelBytes(entry.width, entry.height);
+    entry.originalUsed = ticks_;
+    entry.dropped = false;
+    return true;
+}
+
+SDL_Texture* SdlCanvas::Original(PictureEntry& entry) {
+    if (entry.dropped && !LoadOriginal(entry, false)) {
+        log_.WarnOnce("texture:" + entry.path,
+                      "cannot draw '" + entry.path + "' again: " + SDL_GetError());
+        entry.dropped = false;  // and it stays undrawn
+    }
+    entry.originalUsed = ticks_;
+    return entry.texture;
+}
+
+namespace {
+// Frames a picture drawn only through its copies keeps its own texture, and the size below
+// which it always does (small pictures, like cards, come and go at many sizes and turns: loading
+// them back would cost more than they hold).
+constexpr std::uint64_t kKeepOriginalFrames = 300;
+constexpr std::size_t kDropOriginalBytes = 1u << 20;
+}  // namespace
+
+void SdlCanvas::Tick() {
+    ++ticks_;
+    Housekeeping();
+}
+
+void SdlCanvas::Housekeeping() {
+    if (ticks_ - housekept_ < 60) return;
+    housekept_ = ticks_;
+    EvictUnusedTexts();
+    DropOriginals();
+#if defined(__GLIBC__)
+    // Large pictures freed stay in the heap, counted as resident, until given back.
+    if (freedSinceTrim_ >= (4u << 20)) malloc_trim(0);
+#endif
+    freedSinceTrim_ = 0;
+}
+
+void SdlCanvas::DropOriginals() {
+    for (auto& [path, entry] : pictures_) {
+        if (!entry.readable || !entry.texture ||
+            ticks_ - entry.originalUsed <= kKeepOriginalFrames ||
+            PixelBytes(entry.width, entry.height) < kDropOriginalBytes)
+            continue;
+        const bool copied = std::any_of(entry.copies.begin(), entry.copies.end(),
+                                        [](const SizedCopy& c) { return c.texture != nullptr; }) ||
+                            std::any_of(entry.turned.begin(), entry.turned.end(),
+                                        [](const TurnedCopy& c) { return c.texture != nullptr; });
+        if (!copied) continue;
+        DestroyCopy(entry.texture, entry.width, entry.height);
+        entry.texture = nullptr;
+        entry.dropped = true;
+    }
+}
+
+SDL_Surface* SdlCanvas::LockPixels(PictureEntry& entry) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!entry.readable || !Original(entry) ||
+        SDL_LockTexture(entry.texture, nullptr, &pixels, &pitch) != 0)
+        return nullptr;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, entry.width, entry.height, 32,
+                                                              pitch, pixelFormat_);
+    if (!surface) SDL_UnlockTexture(entry.texture);
+    return surface;
+}
+
+void SdlCanvas::UnlockPixels(PictureEntry& entry, SDL_Surface* pixels) {
+    SDL_FreeSurface(pixels);
+    SDL_UnlockTexture(entry.texture);
+}
+
+SDL_Texture* SdlCanvas::CopyTexture(SDL_Surface* surface) {
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    if (!texture) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    pictureBytes_ += PixelBytes(surface->w, surface->h);
+    return texture;
+}
+
+void SdlCanvas::DestroyCopy(SDL_Texture* texture, int width, int height) {
+    if (!texture) return;
+    SDL_DestroyTexture(texture);
+    freedSinceTrim_ += PixelBytes(width, height);
+    pictureBytes_ -= std::min(pictureBytes_, PixelBytes(width, height));
+}
+
+// Over the budget, pictures this frame did not draw go, least recently drawn first (they are
+// decoded again when a screen needs them back).
+void SdlCanvas::EvictPictures() {
+    while (pictureBytes_ > pictureBudget_) {
+        auto oldest = pictures_.end();
+        for (auto it = pictures_.begin(); it != pictures_.end(); ++it)
+            if ((it->second.texture || it->second.dropped) && it->second.lastUsed != frame_ &&
+                (oldest == pictures_.end() || it->second.lastUsed < oldest->second.lastUsed))
+                oldest = it;
+        if (oldest == pictures_.end()) return;
+        PictureEntry& entry = oldest->second;
+        for (SizedCopy& c : entry.copies) DestroyCopy(c.texture, c.width, c.height);
+        for (TurnedCopy& c : entry.turned) DestroyCopy(c.texture, c.textureWidth, c.textureHeight);
+        DestroyCopy(entry.texture, entry.width, entry.height);
+        pictures_.erase(oldest);
+    }
+}
+
 SDL_Texture* SdlCanvas::TextureAt(PictureEntry& entry, float w, float h, bool& exact) {
     exact = false;
-    if (!entry.surface) return entry.texture;
+    if (!entry.readable) return Original(entry);
     const int iw = static_cast<int>(std::lround(w)), ih = static_cast<int>(std::lround(h));
-    if (iw == entry.surface->w && ih == entry.surface->h) {
+    if (iw == entry.width && ih == entry.height) {
         exact = true;
-        return entry.texture;
+        return Original(entry);
     }
-    if (iw <= 0 || ih <= 0 || iw > 4096 || ih > 4096) return entry.texture;
+    if (iw <= 0 || ih <= 0 || iw > 4096 || ih > 4096) return Original(entry);
     auto copy = std::find_if(entry.copies.begin(), entry.copies.end(),
                              [&](const SizedCopy& c) { return c.width == iw && c.height == ih; });
     if (copy == entry.copies.end()) {
@@ -120,7 +340,7 @@ SDL_Texture* SdlCanvas::TextureAt(PictureEntry& entry, float w, float h, bool& e
             auto oldest = std::min_element(
                 entry.copies.begin(), entry.copies.end(),
                 [](const SizedCopy& a, const SizedCopy& b) { return a.lastUsed < b.lastUsed; });
-            if (oldest->texture) SDL_DestroyTexture(oldest->texture);
+            DestroyCopy(oldest->texture, oldest->width, oldest->height);
             entry.copies.erase(oldest);
         }
         entry.copies.push_back({iw, ih, nullptr, 0, 0});
@@ -129,14 +349,15 @@ SDL_Texture* SdlCanvas::TextureAt(PictureEntry& entry, float w, float h, bool& e
     if (copy->lastUsed != frame_) ++copy->hits;
     copy->lastUsed = frame_;
     if (!copy->texture && copy->hits >= 3) {  // steady for three frames: worth a copy
-        if (SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, iw, ih, 32, pixelFormat_)) {
-            if (SDL_SoftStretchLinear(entry.surface, nullptr, sized, nullptr) == 0)
-                copy->texture = SDL_CreateTextureFromSurface(renderer_, sized);
-            SDL_FreeSurface(sized);
-            if (copy->texture) SDL_SetTextureBlendMode(copy->texture, SDL_BLENDMODE_BLEND);
+        SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, iw, ih, 32, pixelFormat_);
+        if (SDL_Surface* pixels = sized ? LockPixels(entry) : nullptr) {
+            const bool stretched = SDL_SoftStretchLinear(pixels, nullptr, sized, nullptr) == 0;
+            UnlockPixels(entry, pixels);
+            if (stretched) copy->texture = CopyTexture(sized);
         }
+        if (sized) SDL_FreeSurface(sized);
     }
-    if (!copy->texture) return entry.texture;
+    if (!copy->texture) return Original(entry);
     exact = true;
     return copy->texture;
 }
@@ -209,7 +430,7 @@ SDL_Surface* Turn(const SDL_Surface* src, const float turn[4]) {
 
 const SdlCanvas::TurnedCopy* SdlCanvas::TurnedAt(PictureEntry& entry, int w, int h,
                                                  const float turn[4]) {
-    if (!entry.surface || w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
+    if (!entry.readable || w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
     std::array<int, 4> key{};
     for (int i = 0; i < 4; ++i)
         key[static_cast<std::size_t>(i)] = static_cast<int>(std::lround(turn[i] * 1000));
@@ -221,7 +442,7 @@ const SdlCanvas::TurnedCopy* SdlCanvas::TurnedAt(PictureEntry& entry, int w, int
             auto oldest = std::min_element(
                 entry.turned.begin(), entry.turned.end(),
                 [](const TurnedCopy& a, const TurnedCopy& b) { return a.lastUsed < b.lastUsed; });
-            if (oldest->texture) SDL_DestroyTexture(oldest->texture);
+            DestroyCopy(oldest->texture, oldest->textureWidth, oldest->textureHeight);
             entry.turned.erase(oldest);
         }
         entry.turned.push_back({w, h, key, nullptr, 0, 0, 0, 0});
@@ -231,17 +452,21 @@ const SdlCanvas::TurnedCopy* SdlCanvas::TurnedAt(PictureEntry& entry, int w, int
     copy->lastUsed = frame_;
     if (!copy->texture && copy->hits >= 3) {  // steady for three frames: worth a copy
         SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, pixelFormat_);
-        if (sized && SDL_SoftStretchLinear(entry.surface, nullptr, sized, nullptr) == 0) {
-            const float unit[4] = {turn[0] * static_cast<float>(entry.surface->w) / w,
-                                   turn[1] * static_cast<float>(entry.surface->w) / w,
-                                   turn[2] * static_cast<float>(entry.surface->h) / h,
-                                   turn[3] * static_cast<float>(entry.surface->h) / h};
+        bool stretched = false;
+        if (SDL_Surface* pixels = sized ? LockPixels(entry) : nullptr) {
+            stretched = SDL_SoftStretchLinear(pixels, nullptr, sized, nullptr) == 0;
+            UnlockPixels(entry, pixels);
+        }
+        if (stretched) {
+            const float unit[4] = {turn[0] * static_cast<float>(entry.width) / w,
+                                   turn[1] * static_cast<float>(entry.width) / w,
+                                   turn[2] * static_cast<float>(entry.height) / h,
+                                   turn[3] * static_cast<float>(entry.height) / h};
             if (SDL_Surface* turned = Turn(sized, unit)) {
-                copy->texture = SDL_CreateTextureFromSurface(renderer_, turned);
+                copy->texture = CopyTexture(turned);
                 copy->textureWidth = turned->w;
                 copy->textureHeight = turned->h;
                 SDL_FreeSurface(turned);
-                if (copy->texture) SDL_SetTextureBlendMode(copy->texture, SDL_BLENDMODE_BLEND);
             }
         }
         if (sized) SDL_FreeSurface(sized);
@@ -299,11 +524,7 @@ int SdlCanvas::PointSizeFor(const std::string& file, float lineHeightPixels) {
 
 const SdlCanvas::TextTexture* SdlCanvas::Text(const TextLabel& label, const FontDescriptor& font,
                                               int pointSize, int wrapPixels) {
-    key_.clear();
-    key_.append(font.file).append("|").append(std::to_string(pointSize)).append("|");
-    key_.append(std::to_string(wrapPixels)).append("|");
-    key_.push_back(static_cast<char>('0' + static_cast<int>(label.align)));
-    key_.append("|").append(label.text);
+    TextKey(label, font, pointSize, wrapPixels);
     auto it = texts_.find(key_);
     if (it != texts_.end()) {
         it->second.lastUsed = frame_;
@@ -362,6 +583,25 @@ const TextLabel& SdlCanvas::Fitted(const TextLabel& label, const FontDescriptor&
     return fits_.emplace(key_, std::move(copy)).first->second;
 }
 
+void SdlCanvas::TextKey(const TextLabel& label, const FontDescriptor& font, int pointSize,
+                        int wrapPixels) {
+    key_.clear();
+    key_.append(font.file).append("|").append(std::to_string(pointSize)).append("|");
+    key_.append(std::to_string(wrapPixels)).append("|");
+    key_.push_back(static_cast<char>('0' + static_cast<int>(label.align)));
+    key_.append("|").append(label.text);
+}
+
+const SdlCanvas::TextTexture* SdlCanvas::CachedText(const TextLabel& label,
+                                                    const FontDescriptor& font, int pointSize,
+                                                    int wrapPixels) {
+    TextKey(label, font, pointSize, wrapPixels);
+    auto it = texts_.find(key_);
+    if (it == texts_.end() || !it->second.texture) return nullptr;
+    it->second.lastUsed = frame_;  // kept while covered, so it stays known as covered
+    return &it->second;
+}
+
 void SdlCanvas::EvictUnusedTexts() {
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.lastUsed > kTextKeepFrames) {
@@ -375,7 +615,7 @@ void SdlCanvas::EvictUnusedTexts() {
 
 // Places a texture of `size` local units centred at local point `centre` under matrix m.
 void SdlCanvas::DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec2 size, Color color,
-                         PictureEntry* picture) {
+                         PictureEntry* picture, bool bookkeepingOnly) {
     const float ppu = view_.PixelsPerUnit();
     const float axisX = std::hypot(m.a, m.b), axisY = std::hypot(m.c, m.d);
     const float w = axisX * size.x * ppu, h = axisY * size.y * ppu;
@@ -389,13 +629,14 @@ void SdlCanvas::DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec
     const double degrees = std::atan2(m.b, m.a) * 180.0 / 3.14159265358979;
     const bool mirrored = m.a * m.d - m.b * m.c < 0;
     const bool turned = std::fabs(degrees) >= 0.01 || mirrored;
-    if (picture && picture->surface && turned) {
+    if (picture && picture->readable && turned) {
         // Output pixels per picture pixel (original size), y down.
-        const float sx = size.x * ppu / static_cast<float>(picture->surface->w);
-        const float sy = size.y * ppu / static_cast<float>(picture->surface->h);
+        const float sx = size.x * ppu / static_cast<float>(picture->width);
+        const float sy = size.y * ppu / static_cast<float>(picture->height);
         const float turn[4] = {m.a * sx, -m.b * sx, -m.c * sy, m.d * sy};
         const int iw = static_cast<int>(std::lround(w)), ih = static_cast<int>(std::lround(h));
         if (const TurnedCopy* copy = TurnedAt(*picture, iw, ih, turn)) {
+            if (bookkeepingOnly) return;
             SDL_SetTextureColorMod(copy->texture, Channel(color.r), Channel(color.g),
                                    Channel(color.b));
             SDL_SetTextureAlphaMod(copy->texture, Channel(color.a));
@@ -408,6 +649,7 @@ void SdlCanvas::DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec
     }
     bool exact = false;
     if (picture) texture = TextureAt(*picture, w, h, exact);
+    if (bookkeepingOnly) return;
     SDL_SetTextureColorMod(texture, Channel(color.r), Channel(color.g), Channel(color.b));
     SDL_SetTextureAlphaMod(texture, Channel(color.a));
     if (picture && picture->opaque)  // e.g. backgrounds: a plain copy is several times faster
@@ -463,8 +705,283 @@ void SdlCanvas::DrawRing(const Affine& m, Vec2 size, Color color) {
     frame(0.05f, 0, color);
 }
 
+// --- Leaving out what is covered ------------------------------------------------------------
+
+namespace {
+// Pictures smaller than this on screen are not worth checking as covers.
+constexpr float kMinCoverPixels = 64.0f;
+// Bleed of filtering and rounding around a covered item's edge, in output pixels.
+constexpr float kEdgePixels = 1.5f;
+}  // namespace
+
+void SdlCanvas::FindInterior(PictureEntry& entry) {
+    entry.interiorKnown = true;
+    entry.interiorX0 = entry.interiorY0 = entry.interiorX1 = entry.interiorY1 = 0;
+    if (entry.opaque) {
+        entry.interiorX1 = entry.width;
+        entry.interiorY1 = entry.height;
+        return;
+    }
+    SDL_Surface* pixels = LockPixels(entry);
+    if (!pixels) return;
+    const Uint32 amask = pixels->format->Amask;
+    const auto solid = [&](int x, int y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch);
+        return (row[x] & amask) == amask;
+    };
+    const int w = entry.width, h = entry.height, cx = w / 2, cy = h / 2;
+    if (amask && w > 0 && h > 0 && solid(cx, cy)) {
+        // Opaque runs through the centre, then shrunk until the corners are opaque too
+        // (rounded corners, a ribbon's tails): across, down, or both alike, whichever keeps
+        // the most; each candidate checked whole.
+        int x0 = cx, x1 = cx + 1, y0 = cy, y1 = cy + 1;
+        while (x0 > 0 && solid(x0 - 1, cy)) --x0;
+        while (x1 < w && solid(x1, cy)) ++x1;
+        while (y0 > 0 && solid(cx, y0 - 1)) --y0;
+        while (y1 < h && solid(cx, y1)) ++y1;
+        const auto corners = [&](int a0, int b0, int a1, int b1) {
+            return solid(a0, b0) && solid(a1 - 1, b0) && solid(a0, b1 - 1) && solid(a1 - 1, b1 - 1);
+        };
+        const auto whole = [&](int a0, int b0, int a1, int b1) {
+            for (int y = b0; y < b1; ++y)
+                for (int x = a0; x < a1; ++x)
+                    if (!solid(x, y)) return false;
+            return true;
+        };
+        long best = 0;
+        for (const auto& [stepX, stepY] : {std::pair{1, 1}, std::pair{1, 0}, std::pair{0, 1}}) {
+            int a0 = x0, b0 = y0, a1 = x1, b1 = y1;
+            while (a1 - a0 > 2 && b1 - b0 > 2 && !corners(a0, b0, a1, b1)) {
+                a0 += stepX, a1 -= stepX, b0 += stepY, b1 -= stepY;
+            }
+            const long area = static_cast<long>(a1 - a0) * (b1 - b0);
+            if (area > best && corners(a0, b0, a1, b1) && whole(a0, b0, a1, b1)) {
+                best = area;
+                entry.interiorX0 = a0;
+                entry.interiorY0 = b0;
+                entry.interiorX1 = a1;
+                entry.interiorY1 = b1;
+            }
+        }
+    }
+    UnlockPixels(entry, pixels);
+}
+
+void SdlCanvas::FindContent(PictureEntry& entry) {
+    entry.contentKnown = true;
+    const int w = entry.width, h = entry.height;
+    // Unknown stays the whole picture.
+    entry.contentX0 = entry.contentY0 = 0;
+    entry.contentX1 = w;
+    entry.contentY1 = h;
+    entry.contentRadius = 0.5f * std::hypot(static_cast<float>(w), static_cast<float>(h));
+    if (entry.opaque) return;
+    SDL_Surface* pixels = LockPixels(entry);
+    if (!pixels) return;
+    const Uint32 amask = pixels->format->Amask;
+    if (amask) {
+        int x0 = w, y0 = h, x1 = 0, y1 = 0;
+        float far2 = 0;
+        const float cx = 0.5f * static_cast<float>(w), cy = 0.5f * static_cast<float>(h);
+        for (int y = 0; y < h; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(
+                static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch);
+            for (int x = 0; x < w; ++x) {
+                if (!(row[x] & amask)) continue;
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x + 1);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y + 1);
+                // The pixel's farthest corner from the centre.
+                const float dx = std::max(std::fabs(x - cx), std::fabs(x + 1 - cx));
+                const float dy = std::max(std::fabs(y - cy), std::fabs(y + 1 - cy));
+                far2 = std::max(far2, dx * dx + dy * dy);
+            }
+        }
+        if (x1 <= x0) x0 = y0 = x1 = y1 = 0;  // wholly transparent
+        entry.contentX0 = x0;
+        entry.contentY0 = y0;
+        entry.contentX1 = x1;
+        entry.contentY1 = y1;
+        entry.contentRadius = std::sqrt(far2);
+    }
+    UnlockPixels(entry, pixels);
+}
+
+bool SdlCanvas::Bounds(const DrawItem& item, float ppu, float box[4], float& radius) {
+    radius = 0;
+    Vec2 centre{0, 0}, size = item.size;
+    if (item.kind == DrawItem::Kind::Picture) {
+        PictureEntry* picture = Picture(item.picture->path);
+        if (picture && picture->readable && picture->width > 0 && picture->height > 0) {
+            if (!picture->contentKnown) FindContent(*picture);
+            const Affine& m = item.world;
+            const Vec2 at = WorldToOutput(view_, m.Apply({0, 0}));
+            // Output pixels per picture pixel along each axis of the picture.
+            const float sx =
+                std::hypot(m.a, m.b) * size.x * ppu / static_cast<float>(picture->width);
+            const float sy =
+                std::hypot(m.c, m.d) * size.y * ppu / static_cast<float>(picture->height);
+            if (std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f) {
+                // Upright (perhaps mirrored): the content rectangle itself.
+                const float left = at.x - 0.5f * sx * static_cast<float>(picture->width);
+                const float top = at.y - 0.5f * sy * static_cast<float>(picture->height);
+                float x0 = left + sx * static_cast<float>(picture->contentX0);
+                float x1 = left + sx * static_cast<float>(picture->contentX1);
+                float y0 = top + sy * static_cast<float>(picture->contentY0);
+                float y1 = top + sy * static_cast<float>(picture->contentY1);
+                if (m.a < 0) {  // mirrored left to right about the centre
+                    x0 = 2 * at.x - x0;
+                    x1 = 2 * at.x - x1;
+                    std::swap(x0, x1);
+                }
+                if (m.d < 0) {
+                    y0 = 2 * at.y - y0;
+                    y1 = 2 * at.y - y1;
+                    std::swap(y0, y1);
+                }
+                box[0] = x0;
+                box[1] = y0;
+                box[2] = x1;
+                box[3] = y1;
+            } else {
+                const float r = picture->contentRadius * std::max(sx, sy);
+                radius = r;
+                box[0] = at.x - r;
+                box[1] = at.y - r;
+                box[2] = at.x + r;
+                box[3] = at.y + r;
+            }
+            return true;
+        }
+    }
+    if (item.kind == DrawItem::Kind::Text) {
+        if (item.caret) return false;
+        const FontDescriptor* font = Font(item.label->font);
+        if (!font) return false;
+        // Bounded as drawn: a label that fits its plate is measured in its fitted form.
+        const TextLabel* shown = item.label;
+        if (shown->fitWidth > 0 && !shown->text.empty()) shown = &Fitted(*shown, *font, ppu);
+        const TextLabel& label = *shown;
+        const float linePixels = std::min(label.size * ppu, kMaxLinePixels);
+        const float textScale = label.size * ppu / linePixels;
+        const int points = PointSizeFor(font->file, linePixels);
+        if (points <= 0) return false;
+        const int wrap = label.wrapWidth > 0
+                             ? static_cast<int>(std::lround(label.wrapWidth * ppu / textScale))
+                             : 0;
+        const TextTexture* t = CachedText(label, *font, points, wrap);
+        if (!t) return false;  // not drawn yet: its size is not known
+        size = {t->width * textScale / ppu, t->height * textScale / ppu};
+        const float boxWidth = label.wrapWidth;
+        if (label.align == TextAlign::Left)
+            centre.x = boxWidth > 0 ? -boxWidth / 2 + size.x / 2 : size.x / 2;
+        if (label.align == TextAlign::Right)
+            centre.x = boxWidth > 0 ? boxWidth / 2 - size.x / 2 : -size.x / 2;
+    }
+    box[0] = box[1] = 1e30f;
+    box[2] = box[3] = -1e30f;
+    for (const Vec2 corner :
+         {Vec2{-0.5f, -0.5f}, Vec2{0.5f, -0.5f}, Vec2{-0.5f, 0.5f}, Vec2{0.5f, 0.5f}}) {
+        const Vec2 local{centre.x + corner.x * size.x, centre.y + corner.y * size.y};
+        const Vec2 at = WorldToOutput(view_, item.world.Apply(local));
+        box[0] = std::min(box[0], at.x);
+        box[1] = std::min(box[1], at.y);
+        box[2] = std::max(box[2], at.x);
+        box[3] = std::max(box[3], at.y);
+    }
+    return true;
+}
+
+namespace {
+// Whether the rectangle lies within the union of the covers from `first` on: what the first
+// cover it meets leaves of it must lie within the others.
+bool Covered(const std::array<float, 4>& r, const std::vector<std::array<float, 4>>& covers,
+             std::size_t first, int depth = 0) {
+    if (r[0] >= r[2] || r[1] >= r[3]) return true;
+    if (depth > 8) return false;
+    for (std::size_t k = first; k < covers.size(); ++k) {
+        const auto& c = covers[k];
+        if (c[0] >= r[2] || c[2] <= r[0] || c[1] >= r[3] || c[3] <= r[1]) continue;
+        // The parts of r outside c: above, below, left, right.
+        const float top = std::max(r[1], c[1]), bottom = std::min(r[3], c[3]);
+        return Covered({r[0], r[1], r[2], top}, covers, k + 1, depth + 1) &&
+               Covered({r[0], bottom, r[2], r[3]}, covers, k + 1, depth + 1) &&
+               Covered({r[0], top, std::max(r[0], c[0]), bottom}, covers, k + 1, depth + 1) &&
+               Covered({std::min(r[2], c[2]), top, r[2], bottom}, covers, k + 1, depth + 1);
+    }
+    return false;
+}
+
+// A turned picture is held by a circle: it is hidden when each band of the circle is.
+bool Hidden(const float box[4], float radius, const std::vector<std::array<float, 4>>& covers) {
+    if (radius <= 0)
+        return Covered({box[0] - kEdgePixels, box[1] - kEdgePixels, box[2] + kEdgePixels,
+                        box[3] + kEdgePixels},
+                       covers, 0);
+    constexpr int kBands = 8;
+    const float cx = 0.5f * (box[0] + box[2]), cy = 0.5f * (box[1] + box[3]);
+    const float r = radius + kEdgePixels;
+    for (int k = 0; k < kBands; ++k) {
+        const float y0 = -r + 2 * r * static_cast<float>(k) / kBands, y1 = y0 + 2 * r / kBands;
+        const float nearest = y0 <= 0 && y1 >= 0 ? 0 : std::min(std::fabs(y0), std::fabs(y1));
+        const float half = std::sqrt(std::max(0.0f, r * r - nearest * nearest));
+        if (!Covered({cx - half, cy + y0, cx + half, cy + y1}, covers, 0)) return false;
+    }
+    return true;
+}
+}  // namespace
+
+void SdlCanvas::Cull(DrawList& list, int outputWidth, int outputHeight) {
+    if (!software_) return;
+    ++frame_;  // the frame Draw then draws, if it is drawn
+    frameBegun_ = true;
+    view_ = FitView(outputWidth, outputHeight);
+    const float ppu = view_.PixelsPerUnit();
+    const auto& items = list.Items();
+    std::vector<bool> keep(items.size(), true);
+    std::vector<std::array<float, 4>> covers;  // opaque output rectangles over the current item
+    bool any = false;
+    for (std::size_t i = items.size(); i-- > 0;) {
+        const DrawItem& item = items[i];
+        float box[4];
+        float radius = 0;
+        if (!covers.empty() && Bounds(item, ppu, box, radius) && Hidden(box, radius, covers)) {
+            keep[i] = false;
+            any = true;
+        }
+        if (!keep[i] && item.kind == DrawItem::Kind::Picture) {
+            // Its copies age as if it were drawn, so it looks the same when uncovered.
+            if (PictureEntry* p = Picture(item.picture->path))
+                DrawQuad(p->texture, item.world, {0, 0}, item.size, item.color, p, true);
+        }
+        if (!keep[i] || item.kind != DrawItem::Kind::Picture || item.color.a < 1) continue;
+        // A cover: upright, not mirrored, large enough, with an opaque inside.
+        const Affine& m = item.world;
+        if (std::fabs(m.b) > 1e-6f || std::fabs(m.c) > 1e-6f || m.a <= 0 || m.d <= 0) continue;
+        const float w = m.a * item.size.x * ppu, h = m.d * item.size.y * ppu;
+        if (w < kMinCoverPixels || h < kMinCoverPixels) continue;
+        PictureEntry* picture = Picture(item.picture->path);
+        if (!picture || !picture->readable) continue;
+        if (!picture->interiorKnown) FindInterior(*picture);
+        if (picture->interiorX1 <= picture->interiorX0) continue;
+        const Vec2 at = WorldToOutput(view_, m.Apply({0, 0}));
+        const float sx = w / static_cast<float>(picture->width);
+        const float sy = h / static_cast<float>(picture->height);
+        const float left = at.x - w / 2, top = at.y - h / 2;
+        // Filtering blends at most a picture pixel's width across the edge; placing rounds.
+        const float mx = 1 + std::max(sx, 1.0f), my = 1 + std::max(sy, 1.0f);
+        covers.push_back({left + picture->interiorX0 * sx + mx, top + picture->interiorY0 * sy + my,
+                          left + picture->interiorX1 * sx - mx,
+                          top + picture->interiorY1 * sy - my});
+    }
+    if (any) list.Keep(keep);
+}
+
 void SdlCanvas::Draw(const DrawList& list, int outputWidth, int outputHeight) {
-    ++frame_;
+    if (!frameBegun_) ++frame_;
+    frameBegun_ = false;
     view_ = FitView(outputWidth, outputHeight);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 12, 20, 16, 255);  // the bars around the view
@@ -520,7 +1037,7 @@ void SdlCanvas::Draw(const DrawList& list, int outputWidth, int outputHeight) {
             DrawCaret(item.world, {cx + size.x / 2 + label.size * 0.06f, 0}, label.size, color);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
-    if (frame_ % 60 == 0) EvictUnusedTexts();
+    EvictPictures();
 }
 
 // --- Saving --------------------------------------------------------------------------------
@@ -557,11 +1074,13 @@ OffscreenCanvas::~OffscreenCanvas() {
     if (surface_) SDL_FreeSurface(surface_);
 }
 
-bool OffscreenCanvas::Shoot(const DrawList& list, const std::string& file, std::string& error) {
+bool OffscreenCanvas::Shoot(DrawList& list, const std::string& file, std::string& error) {
     if (!canvas_) {
         error = "no offscreen renderer";
         return false;
     }
+    canvas_->Tick();
+    canvas_->Cull(list, width_, height_);
     canvas_->Draw(list, width_, height_);
     return SaveRendererPng(renderer_, width_, height_, file, error);
 }

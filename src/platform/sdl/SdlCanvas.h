@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -41,19 +43,59 @@ struct FontDescriptor {
     Color color;
 };
 
+// Decodes picture files on threads of their own ahead of their first draw (the first screen's
+// while the window opens). A picture is decoded here once, taken once, then forgotten.
+class PictureDecoder {
+  public:
+    explicit PictureDecoder(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
+    ~PictureDecoder();
+    PictureDecoder(const PictureDecoder&) = delete;
+    PictureDecoder& operator=(const PictureDecoder&) = delete;
+
+    struct Decoded {
+        SDL_Surface* surface = nullptr;  // in the format asked for; null if the file failed
+        bool opaque = false;             // the file has no alpha channel
+    };
+    // Starts decoding the picture into `pixelFormat`, unless it was asked for already.
+    void Request(const std::string& path, std::uint32_t pixelFormat);
+    // The picture decoded for `path` (the caller frees it), waiting for it if need be; nothing
+    // when it was never asked for or already taken.
+    std::optional<Decoded> Take(const std::string& path);
+
+  private:
+    std::string assetsDir_;
+    std::mutex mutex_;
+    std::unordered_map<std::string, std::future<Decoded>> pending_;
+};
+
 // Draws a draw list with an SDL renderer into a 9:16 view of its output (letterboxed).
 // Pictures and rendered texts are cached as textures; a text is rendered again only when its
 // text, font, pixel size, wrap or alignment change (colour and alpha are texture mods).
 class SdlCanvas {
   public:
-    SdlCanvas(SDL_Renderer* renderer, std::string assetsDir, Log& log);
+    // decoder: pictures decoded ahead of time, taken from there before loading them here.
+    SdlCanvas(SDL_Renderer* renderer, std::string assetsDir, Log& log,
+              PictureDecoder* decoder = nullptr);
     ~SdlCanvas();
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
 
+    // Once a frame of the window, drawn or not: old texts and pictures' unneeded own pixels go
+    // every 60 of them.
+    void Tick();
+    // Leaves out of the list what is wholly hidden under an opaque picture drawn after it, so
+    // it is neither drawn nor a reason to draw a frame (software renderers only; what shows
+    // stays exactly the same).
+    void Cull(DrawList& list, int outputWidth, int outputHeight);
     // Clears the whole output, draws the list into the view and leaves it unpresented.
     void Draw(const DrawList& list, int outputWidth, int outputHeight);
     std::size_t TextRenders() const { return textRenders_; }
+    // Bytes of picture pixels held (pictures, sized and turned copies), and the most the cache
+    // keeps before it forgets pictures the current frame did not draw.
+    std::size_t PictureBytes() const { return pictureBytes_; }
+    void SetPictureBudget(std::size_t bytes) { pictureBudget_ = bytes; }
+    // The pixel format pictures are kept in.
+    std::uint32_t PixelFormat() const { return pixelFormat_; }
 
   private:
     // A picture drawn at a fixed pixel size for a few frames gets a copy made at that size:
@@ -77,8 +119,26 @@ class SdlCanvas {
     };
     struct PictureEntry {
         SDL_Texture* texture = nullptr;
-        SDL_Surface* surface = nullptr;  // kept for sized copies (software renderers only)
-        bool opaque = false;             // no alpha channel: copied without blending
+        int width = 0, height = 0;
+        // Software renderers: a streaming texture whose pixels sized and turned copies are
+        // made from (so the picture is not held twice, as a surface and as a texture).
+        bool readable = false;
+        bool opaque = false;  // no alpha channel: copied without blending
+        // Software renderers: once only its copies have been drawn for a while, the picture's
+        // own texture goes, and comes back from the file when wanted again.
+        std::string path;
+        bool dropped = false;
+        std::uint64_t originalUsed = 0;
+        // The largest centred rectangle of wholly opaque pixels (picture pixels; empty if none),
+        // found when the picture is first asked to cover something.
+        bool interiorKnown = false;
+        int interiorX0 = 0, interiorY0 = 0, interiorX1 = 0, interiorY1 = 0;
+        // Where its not wholly transparent pixels lie: a rectangle, and the radius of the
+        // circle about its centre holding them (for bounds that hold however it turns).
+        bool contentKnown = false;
+        int contentX0 = 0, contentY0 = 0, contentX1 = 0, contentY1 = 0;
+        float contentRadius = 0;
+        std::uint64_t lastUsed = 0;
         std::vector<SizedCopy> copies;
         std::vector<TurnedCopy> turned;
     };
@@ -88,6 +148,25 @@ class SdlCanvas {
         std::uint64_t lastUsed = 0;
     };
     PictureEntry* Picture(const std::string& path);
+    bool LoadOriginal(PictureEntry& entry, bool decoded);
+    SDL_Texture* Original(PictureEntry& entry);  // loads it back if it was dropped
+    void DropOriginals();
+    void Housekeeping();
+    // The picture's own pixels, for making copies; null when they can't be read.
+    SDL_Surface* LockPixels(PictureEntry& entry);
+    void UnlockPixels(PictureEntry& entry, SDL_Surface* pixels);
+    SDL_Texture* CopyTexture(SDL_Surface* surface);  // counted in pictureBytes_
+    void DestroyCopy(SDL_Texture* texture, int width, int height);
+    void EvictPictures();
+    void FindInterior(PictureEntry& entry);
+    void FindContent(PictureEntry& entry);
+    // Output-pixel bounds of an item; false when they can't be known without drawing it.
+    // A turned picture gets the circle holding it however it turns (radius > 0, centred in
+    // box).
+    bool Bounds(const DrawItem& item, float ppu, float box[4], float& radius);
+    const TextTexture* CachedText(const TextLabel& label, const FontDescriptor& font, int pointSize,
+                                  int wrapPixels);
+    void TextKey(const TextLabel& label, const FontDescriptor& font, int pointSize, int wrapPixels);
     // The texture to draw at w x h output pixels: a sized copy when there is one; `exact` says
     // whether it has exactly that size.
     SDL_Texture* TextureAt(PictureEntry& entry, float w, float h, bool& exact);
@@ -99,8 +178,9 @@ class SdlCanvas {
     int PointSizeFor(const std::string& file, float lineHeightPixels);
     const TextTexture* Text(const TextLabel& label, const FontDescriptor& font, int pointSize,
                             int wrapPixels);
+    // bookkeepingOnly: ages the picture's copies as a draw would, without drawing.
     void DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec2 size, Color color,
-                  PictureEntry* picture = nullptr);
+                  PictureEntry* picture = nullptr, bool bookkeepingOnly = false);
     void DrawCaret(const Affine& m, Vec2 at, float lineHeight, Color color);
     void DrawRing(const Affine& m, Vec2 size, Color color);
     bool WhiteTexture();  // a 1x1 white texture for bars, carets and rings
@@ -111,8 +191,14 @@ class SdlCanvas {
     SDL_Renderer* renderer_;
     std::string assetsDir_;
     Log& log_;
+    PictureDecoder* decoder_;
+    std::size_t pictureBytes_ = 0;
+    std::size_t pictureBudget_ = 24u << 20;
     ViewRect view_;
     std::uint64_t frame_ = 0;
+    bool frameBegun_ = false;  // Cull counted the frame already
+    std::uint64_t ticks_ = 0, housekept_ = 0;
+    std::size_t freedSinceTrim_ = 0;
     std::size_t textRenders_ = 0;
     bool software_ = false;
     std::uint32_t pixelFormat_ = 0;  // of picture surfaces
@@ -140,7 +226,8 @@ class OffscreenCanvas {
     OffscreenCanvas& operator=(const OffscreenCanvas&) = delete;
 
     bool Ok() const { return canvas_ != nullptr; }
-    bool Shoot(const DrawList& list, const std::string& file, std::string& error);
+    // Leaves out of `list` what is covered, then draws it.
+    bool Shoot(DrawList& list, const std::string& file, std::string& error);
 
   private:
     int width_, height_;

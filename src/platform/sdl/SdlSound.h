@@ -1,21 +1,28 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/Services.h"
 
 struct Mix_Chunk;
+struct SDL_Thread;
 
 namespace pisti {
 
 // One-shot clips through SDL2_mixer, "Sounds/NAME" -> <assets>/Sounds/NAME.wav, chunks cached.
-// Without an audio device it stays silent and says so once in the developer log.
+// The device is opened on a thread of its own, so the first frame never waits for it; clips
+// asked for meanwhile are played once it answers (unless they are stale by then). Without an
+// audio device it stays silent after one attempt and says so once in the developer log.
 class SdlSound : public SoundService {
   public:
     SdlSound(std::string assetsDir, Log* log);
     // The app owns the log; it exists only after the services.
-    void SetLog(Log* log) { log_ = log; }
+    void SetLog(Log* log);
     ~SdlSound() override;
     SdlSound(const SdlSound&) = delete;
     SdlSound& operator=(const SdlSound&) = delete;
@@ -23,16 +30,35 @@ class SdlSound : public SoundService {
     void PlayClip(const std::string& path, float volume) override;
     void SetMasterVolume(float volume) override;
     float MasterVolume() const override { return master_; }
+    // Whether the device is open (false while it is still being opened).
     bool Open() const { return open_; }
 
   private:
-    Mix_Chunk* Chunk(const std::string& path);
+    using Clock = std::chrono::steady_clock;
+    struct Pending {
+        std::string path;
+        float level = 0;
+        Clock::time_point asked;
+    };
+    void OpenDevice();
+    void FlushNotes();                                            // under mutex_, main thread
+    Mix_Chunk* Chunk(const std::string& path, bool quiet);        // under mutex_
+    void Play(const std::string& path, float level, bool quiet);  // under mutex_
 
     std::string assetsDir_;
+    std::mutex mutex_;
     Log* log_;
-    bool open_ = false;
-    float master_ = 1.0f;
+    std::vector<std::string> notes_;  // said on the opening thread, logged on the main one
+    std::atomic<bool> open_{false};
+    bool opening_ = true;
+    std::atomic<float> master_{1.0f};
+    std::vector<Pending> pending_;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
+    SDL_Thread* opener_ = nullptr;  // an SDL thread, so SDL tidies up what it keeps per thread
 };
+
+// Whether an audio device could answer at all: a sound server's socket, or a sound card.
+// An explicit SDL_AUDIODRIVER always counts as yes.
+bool AudioDeviceLikely();
 
 }  // namespace pisti

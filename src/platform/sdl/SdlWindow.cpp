@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <vector>
 
+#include <chrono>
+#include <filesystem>
+
 #include "platform/App.h"
 
 namespace pisti {
@@ -25,13 +28,40 @@ bool EmulatedGpu() {
         if (renderer.find(soft) != std::string::npos) return true;
     return false;
 }
+
+// Whether the machine has a graphics device OpenGL could run on. Without one, OpenGL would be
+// emulated on the CPU (and map a whole compiler into the process just to find that out).
+bool GpuLikely() {
+#if defined(__linux__)
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+    }
+    return fs::exists("/dev/nvidia0", ec);
+#else
+    return true;
+#endif
+}
 }  // namespace
 
 SdlWindow::SdlWindow(App& app, std::string assetsDir)
-    : app_(app), assetsDir_(std::move(assetsDir)), input_(app) {}
+    : app_(app),
+      assetsDir_(std::move(assetsDir)),
+      decoder_(std::make_unique<PictureDecoder>(assetsDir_)),
+      input_(app) {}
+
+void SdlWindow::Prefetch() {
+    list_.Build(app_.GetWorld(), app_.Pictures());
+    // The channel order X11 and most desktops give a window; the canvas converts otherwise.
+    for (const DrawItem& item : list_.Items())
+        if (item.picture) decoder_->Request(item.picture->path, SDL_PIXELFORMAT_ARGB8888);
+}
 
 SdlWindow::~SdlWindow() {
     canvas_.reset();
+    decoder_.reset();
     if (hand_) SDL_FreeCursor(hand_);
     if (arrow_) SDL_FreeCursor(arrow_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -84,9 +114,11 @@ bool SdlWindow::Open(const WindowPlace& want, std::string& error) {
     windowed_ = p;
     NoteWindowedPlace();
     if (p.fullscreen) ToggleFullscreen();
-    renderer_ =
-        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (renderer_ && !SDL_getenv("SDL_RENDER_DRIVER") && EmulatedGpu()) {
+    const bool chosen = SDL_getenv("SDL_RENDER_DRIVER") != nullptr;
+    if (chosen || GpuLikely())
+        renderer_ =
+            SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_ && !chosen && EmulatedGpu()) {
         // A GPU emulated on the CPU (llvmpipe under Xvfb, a VM) costs far more than drawing
         // into the window's own surface.
         SDL_DestroyRenderer(renderer_);
@@ -103,7 +135,7 @@ bool SdlWindow::Open(const WindowPlace& want, std::string& error) {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
     app_.GetLog().Info(std::string("renderer ") + (info.name ? info.name : "?"));
-    canvas_ = std::make_unique<SdlCanvas>(renderer_, assetsDir_, app_.GetLog());
+    canvas_ = std::make_unique<SdlCanvas>(renderer_, assetsDir_, app_.GetLog(), decoder_.get());
     SDL_StartTextInput();
     arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
@@ -222,6 +254,7 @@ void SdlWindow::Render() {
     int w = 0, h = 0;
     OutputSize(w, h);
     list_.Build(app_.GetWorld(), app_.Pictures());
+    canvas_->Cull(list_, w, h);
     canvas_->Draw(list_, w, h);
 }
 
@@ -236,13 +269,29 @@ void SdlWindow::Draw() {
     ShowCursor(app_.Look().handCursor);
     int w = 0, h = 0;
     OutputSize(w, h);
+    canvas_->Tick();
     list_.Build(app_.GetWorld(), app_.Pictures());
-    const std::uint64_t print = list_.Fingerprint();
     // Between moves the table stands still: the frame on screen is still right.
-    const bool same = !stale_ && print == shown_ && w == shownWidth_ && h == shownHeight_;
+    const bool sameSize = !stale_ && w == shownWidth_ && h == shownHeight_;
+    const std::uint64_t whole = list_.Fingerprint();
+    bool same = sameSize && whole == built_;
+    std::uint64_t print = shown_;
+    if (!same) {
+        built_ = whole;
+        canvas_->Cull(list_, w, h);  // a change under a cover is no reason to draw
+        print = list_.Fingerprint();
+        same = sameSize && print == shown_;
+    }
     if (!same) {
         canvas_->Draw(list_, w, h);
         SDL_RenderPresent(renderer_);
+        if (drawnEver_++ == 0) {  // for start-up measurements, on the wall clock
+            const auto since = std::chrono::system_clock::now().time_since_epoch();
+            app_.GetLog().Info(
+                "first frame presented at " +
+                std::to_string(
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(since).count()));
+        }
         shown_ = print;
         shownWidth_ = w;
         shownHeight_ = h;

@@ -28,6 +28,9 @@ class SdlWindow {
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
+    // Starts decoding the pictures the world shows now, so the first frame finds them ready;
+    // worth calling just before Open.
+    void Prefetch();
     // Opens at the wanted place, fitted onto the screens; with the game's icon.
     bool Open(const WindowPlace& want, std::string& error);
     // Where the window is now, for the next run: its windowed size and place, and whether it
@@ -59,9 +62,11 @@ class SdlWindow {
     std::string assetsDir_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<PictureDecoder> decoder_;
     std::unique_ptr<SdlCanvas> canvas_;
     DrawList list_;
-    std::uint64_t shown_ = 0;  // fingerprint of the frame on screen
+    std::uint64_t shown_ = 0;  // fingerprint of the frame on screen (what was left uncovered)
+    std::uint64_t built_ = 0;  // of the last list built, before leaving out what is covered
     int shownWidth_ = 0, shownHeight_ = 0;
     bool stale_ = true;           // exposed, resized or reset: what is on screen can't be trusted
     int frames_ = 0, drawn_ = 0;  // for the developer log
@@ -69,6 +74,7 @@ class SdlWindow {
     SDL_Cursor* arrow_ = nullptr;
     SDL_Cursor* hand_ = nullptr;
     bool handShown_ = false;
+    std::uint64_t drawnEver_ = 0;
     bool minimised_ = false;
     bool hidden_ = false;
     WindowPlace windowed_;  // the last size and place outside fullscreen

@@ -1,0 +1,151 @@
+// The software canvas skips what lies under opaque pictures and lets go of picture pixels it
+// can get back; none of that may change a single pixel of what is drawn.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "EngineFixture.h"
+#include "platform/DrawList.h"
+#include "platform/sdl/SdlCanvas.h"
+
+namespace pisti::testing {
+namespace {
+
+class DrawCache : public EngineFixture {
+  protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        SDL_Init(0);
+        std::filesystem::create_directories(dir_ / "assets/Images");
+        // A panel, large enough to be worth letting go of: opaque inside a transparent rim.
+        SavePicture("Panel", 600, 480, [](int x, int y) {
+            const bool rim = x < 36 || y < 36 || x >= 564 || y >= 444;
+            return rim ? 0x00000000u : 0xFFE0F0F0u - static_cast<Uint32>((x + y) % 32);
+        });
+        // Rays: a coloured disc with transparent corners.
+        SavePicture("Rays", 120, 120, [](int x, int y) {
+            const int dx = x - 60, dy = y - 60;
+            if (dx * dx + dy * dy > 56 * 56) return 0x00000000u;
+            return (dx * dy > 0 ? 0xFF30C0F0u : 0x80F0C030u);
+        });
+        SavePicture("Back", 64, 64, [](int x, int y) {
+            return 0xFF204020u + static_cast<Uint32>(((x / 8 + y / 8) % 2) * 0x20);
+        });
+    }
+
+    template <typename Colour>
+    void SavePicture(const std::string& name, int w, int h, Colour colour) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(s, nullptr);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = colour(x, y);
+        ASSERT_EQ(IMG_SavePNG(s, (dir_ / "assets/Images" / (name + ".png")).c_str()), 0);
+        SDL_FreeSurface(s);
+    }
+
+    struct Shot {
+        std::vector<Uint8> pixels;
+        std::size_t drawn = 0;  // items left after culling
+    };
+
+    // Draws `frames` frames of the running app (one step each) and returns the last one.
+    Shot Run(SdlCanvas& canvas, SDL_Renderer* renderer, int frames, bool cull) {
+        Shot shot;
+        DrawList list;
+        for (int i = 0; i < frames; ++i) {
+            app().Step(1.0 / 60);
+            canvas.Tick();
+            list.Build(app().GetWorld(), app().Pictures());
+            if (cull) canvas.Cull(list, kW, kH);
+            canvas.Draw(list, kW, kH);
+        }
+        shot.drawn = list.Items().size();
+        shot.pixels.resize(kW * kH * 4);
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot.pixels.data(), kW * 4);
+        return shot;
+    }
+
+    static constexpr int kW = 270, kH = 480;
+};
+
+struct Target {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    Target() {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 270, 480, 32, SDL_PIXELFORMAT_RGBA32);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+    }
+    ~Target() {
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+};
+
+constexpr const char* kScene = R"({"objects": [
+    {"name": "Back", "scale": 9, "picture": "Images/Back"},
+    {"name": "Hidden", "pos": [0, 0.2], "rot": 10, "scale": 0.8, "picture": "Images/Rays"},
+    {"name": "Peeking", "pos": [0, 1.9], "scale": 0.8, "picture": "Images/Rays"},
+    {"name": "Panel", "pos": [0, 0], "scale": 0.6, "picture": "Images/Panel"}
+]})";
+
+TEST_F(DrawCache, WhatACoverHidesIsLeftOutAndTheFrameLooksTheSame) {
+    WriteScene("S", kScene);
+    MakeTestApp();
+    ASSERT_TRUE(app().LoadScreenNow("S"));
+    Target a, b;
+    SdlCanvas culled(a.renderer, (dir_ / "assets").string(), app().GetLog());
+    SdlCanvas whole(b.renderer, (dir_ / "assets").string(), app().GetLog());
+    for (int round = 0; round < 4; ++round) {
+        // The hidden rays turn between rounds: drawn or not, the frames must agree.
+        if (ObjRef rays = app().GetWorld().Find("Hidden"))
+            rays->SetWorldRotation({0, 0, 10.0f + 37.0f * static_cast<float>(round)});
+        const Shot withCull = Run(culled, a.renderer, 5, true);
+        const Shot without = Run(whole, b.renderer, 5, false);
+        EXPECT_EQ(withCull.drawn, 3u) << "the turned rays under the panel are left out";
+        EXPECT_EQ(without.drawn, 4u);
+        EXPECT_TRUE(withCull.pixels == without.pixels) << "round " << round;
+    }
+}
+
+TEST_F(DrawCache, PicturePixelsLetGoComeBackTheSame) {
+    WriteScene("S", kScene);
+    MakeTestApp();
+    ASSERT_TRUE(app().LoadScreenNow("S"));
+    Target a, b;
+    SdlCanvas longRunning(a.renderer, (dir_ / "assets").string(), app().GetLog());
+    Run(longRunning, a.renderer, 400, true);
+    const std::size_t settled = longRunning.PictureBytes();
+    // Drawn only through its copy for long, the panel's own pixels went.
+    EXPECT_LT(settled, std::size_t{600 * 480 * 4});
+    // Now at another size: the panel's own pixels are needed again.
+    if (ObjRef panel = app().GetWorld().Find("Panel")) panel->localScale = {0.55f, 0.55f, 1};
+    const Shot later = Run(longRunning, a.renderer, 5, true);
+    SdlCanvas fresh(b.renderer, (dir_ / "assets").string(), app().GetLog());
+    const Shot first = Run(fresh, b.renderer, 5, true);
+    EXPECT_TRUE(later.pixels == first.pixels);
+}
+
+TEST_F(DrawCache, OverItsBudgetTheCacheForgetsWhatTheFrameDidNotDraw) {
+    WriteScene("S", kScene);
+    MakeTestApp();
+    ASSERT_TRUE(app().LoadScreenNow("S"));
+    Target a, b;
+    SdlCanvas tight(a.renderer, (dir_ / "assets").string(), app().GetLog());
+    tight.SetPictureBudget(1);  // nothing kept beyond the frame's own pictures
+    Run(tight, a.renderer, 5, false);
+    const std::size_t before = tight.PictureBytes();
+    if (ObjRef panel = app().GetWorld().Find("Panel")) panel->SetActive(false);
+    if (ObjRef peeking = app().GetWorld().Find("Peeking")) peeking->SetActive(false);
+    const Shot shot = Run(tight, a.renderer, 5, false);
+    SdlCanvas roomy(b.renderer, (dir_ / "assets").string(), app().GetLog());
+    const Shot reference = Run(roomy, b.renderer, 5, false);
+    EXPECT_TRUE(shot.pixels == reference.pixels);
+    EXPECT_LT(tight.PictureBytes(), before);
+}
+
+}  // namespace
+}  // namespace pisti::testing
