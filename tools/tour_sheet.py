@@ -2,7 +2,6 @@
 """Lays a folder's screenshots side by side on one PNG, to look at a whole tour at once."""
 
 import argparse
-import base64
 import glob
 import os
 import struct
@@ -40,13 +39,11 @@ def main():
         y = 8 + (i // cols) * (ch + label + 8)
         parts.append(f'<text x="{x}" y="{y + 13}" font-family="DejaVu Sans" font-size="12" '
                      f'fill="#eee">{escape(os.path.basename(s))}</text>')
-        # Embedded: rsvg only reads files beside the sheet itself.
-        with open(s, "rb") as f:
-            data = base64.b64encode(f.read()).decode()
         parts.append(f'<image x="{x}" y="{y + label}" width="{cw}" height="{ch}" '
-                     f'xlink:href="data:image/png;base64,{data}"/>')
+                     f'xlink:href="{escape(os.path.basename(s))}"/>')
     parts.append("</svg>")
-    svg = args.out + ".svg"
+    # Beside the shots: rsvg reads pictures only from the SVG's own folder.
+    svg = os.path.join(args.folder, ".tour_sheet.svg")
     with open(svg, "w") as f:
         f.write("\n".join(parts))
     subprocess.run(["rsvg-convert", "-o", args.out, svg], check=True)
