@@ -13,9 +13,9 @@ std::size_t Characters(std::string_view text) {
 
 const HelpTexts::StatisticsLabels kStatisticsTr = {
     "İSTATİSTİKLER",
-    "Oynanan",
-    "Kazanılan",
-    "Kaybedilen",
+    "Maç",
+    "Galibiyet",
+    "Yenilgi",
     "Normal oyun",
     "Turnuva",
     "Günlük görev",
