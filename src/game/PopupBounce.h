@@ -18,4 +18,15 @@ inline void PlayPopupBounce(App& app, ObjRef popup, float peak = 1.8f) {
     app.Tweens().Play(std::move(bounce));
 }
 
+// A popup goes by growing a little, then shrinking away.
+inline void AppendPopupClose(Sequence& sequence, ObjRef popup, float shrinkSeconds = 0.4f) {
+    sequence.Append(ScaleTo(popup, 1.4f, 0.2f)).Append(ScaleTo(popup, 0.0f, shrinkSeconds));
+}
+
+inline void PlayPopupClose(App& app, ObjRef popup) {
+    Sequence close;
+    AppendPopupClose(close, popup);
+    app.Tweens().Play(std::move(close));
+}
+
 }  // namespace pisti

@@ -86,7 +86,6 @@ void GameButtonController::OnFrame() {
 bool GameButtonController::OnKey(std::string_view key) {
     if (key != "Escape") return false;
     App& app = GetApp();
-    if (app.Find("RulesPopup")) return false;  // the how-to-play page on top closes by itself
     // Topmost first: the popups that open over the end of the match, then the settings pair.
     if (auto* daily = app.FindComponent<DailyRewardManager>();
         daily && Shown(daily->dailyRewardPopup)) {
@@ -133,11 +132,7 @@ void GameButtonController::HideSettings() {
 
 Routine GameButtonController::HideSettingsIE() {
     co_await NextFrame();
-    if (settingPopup) {
-        Sequence hide;
-        hide.Append(ScaleTo(settingPopup, 1.4f, 0.2f)).Append(ScaleTo(settingPopup, 0.0f, 0.4f));
-        GetApp().Tweens().Play(std::move(hide));
-    }
+    if (settingPopup) PlayPopupClose(GetApp(), settingPopup);
     co_await Wait(0.5);
     if (popupCoverFirst) popupCoverFirst->SetActive(false);
     if (settingPopup) settingPopup->SetActive(false);
@@ -175,8 +170,7 @@ Routine GameButtonController::HomeButtonIE() {
     co_await NextFrame();
     // One sequence: the settings shrink away, then the question bounces in.
     Sequence swap;
-    if (settingPopup)
-        swap.Append(ScaleTo(settingPopup, 1.4f, 0.2f)).Append(ScaleTo(settingPopup, 0.0f, 0.2f));
+    if (settingPopup) AppendPopupClose(swap, settingPopup, 0.2f);
     if (decisionPopup) AppendPopupBounce(swap, decisionPopup);
     GetApp().Tweens().Play(std::move(swap.SetTarget(Self())));
     co_await Wait(0.3);
@@ -208,8 +202,7 @@ Routine GameButtonController::AskToCloseIE() {
     if (popupCoverFirst) popupCoverFirst->SetActive(true);
     Sequence swap;
     const bool settingsOpen = Shown(settingPopup);
-    if (settingsOpen)
-        swap.Append(ScaleTo(settingPopup, 1.4f, 0.2f)).Append(ScaleTo(settingPopup, 0.0f, 0.2f));
+    if (settingsOpen) AppendPopupClose(swap, settingPopup, 0.2f);
     if (decisionPopup) {
         if (!settingsOpen) decisionPopup->SetActive(true);
         AppendPopupBounce(swap, decisionPopup);
@@ -224,11 +217,7 @@ Routine GameButtonController::AskToCloseIE() {
 
 Routine GameButtonController::StayIE() {
     co_await NextFrame();
-    if (decisionPopup) {
-        Sequence hide;
-        hide.Append(ScaleTo(decisionPopup, 1.4f, 0.2f)).Append(ScaleTo(decisionPopup, 0.0f, 0.4f));
-        GetApp().Tweens().Play(std::move(hide));
-    }
+    if (decisionPopup) PlayPopupClose(GetApp(), decisionPopup);
     co_await Wait(0.5);
     if (decisionPopup) decisionPopup->SetActive(false);
     if (popupCoverFirst && !Shown(settingPopup)) popupCoverFirst->SetActive(false);
@@ -252,11 +241,7 @@ void GameButtonController::YesButton() {
 
 Routine GameButtonController::YesButtonIE() {
     co_await NextFrame();
-    if (decisionPopup) {
-        Sequence hide;
-        hide.Append(ScaleTo(decisionPopup, 1.4f, 0.2f)).Append(ScaleTo(decisionPopup, 0.0f, 0.4f));
-        GetApp().Tweens().Play(std::move(hide));
-    }
+    if (decisionPopup) PlayPopupClose(GetApp(), decisionPopup);
     co_await Wait(0.5);
     if (decisionPopup) decisionPopup->SetActive(false);
     App& app = GetApp();
@@ -283,8 +268,7 @@ Routine GameButtonController::NoButtonIE() {
     co_await NextFrame();
     // One sequence: the question shrinks away, then the settings bounce back.
     Sequence swap;
-    if (decisionPopup)
-        swap.Append(ScaleTo(decisionPopup, 1.4f, 0.2f)).Append(ScaleTo(decisionPopup, 0.0f, 0.4f));
+    if (decisionPopup) AppendPopupClose(swap, decisionPopup);
     if (settingPopup) AppendPopupBounce(swap, settingPopup);
     GetApp().Tweens().Play(std::move(swap.SetTarget(Self())));
     co_await Wait(0.5);

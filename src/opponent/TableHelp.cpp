@@ -20,13 +20,14 @@ void TableHelp::OnLoadLate() {
     SetLabel(hintText, HelpTexts::ThrowHint(turkish));
     if (hint) hint->SetActive(HintDue(store));
     if (target) targetRestY_ = target->localPosition.y;
+    banner_ = GetApp().GetWorld().FindIncludingInactive("HouseBanner");
 }
 
 void TableHelp::OnFrame() {
     // The advertisement strip takes the corner below the hand: the target steps above it.
     if (target) {
         constexpr float kAboveBanner = -3.88f;
-        target->localPosition.y = GetApp().Find("HouseBanner") ? kAboveBanner : targetRestY_;
+        target->localPosition.y = banner_ && banner_->ActiveInTree() ? kAboveBanner : targetRestY_;
     }
     if (!hint || !hint->ActiveSelf()) return;
     // A card leaving the player's hand is the throw the pointer asked for.

@@ -25,6 +25,7 @@ class TableHelp : public Component {
   private:
     int handBefore_ = -1;
     float targetRestY_ = 0;
+    ObjRef banner_;  // the advertisement strip, where the screen has one
 };
 
 }  // namespace pisti

@@ -411,7 +411,7 @@ void App::DeliverKey(const std::string& key) {
         }
         return;  // typing is not a game key
     }
-    // While something covers the whole game (an advertisement), only it hears keys.
+    // While something covers the whole game (an advertisement, a page), only it hears keys.
     bool modal = false;
     for (Component* c : world_.AllComponents())
         if (c && c->lateDone_ && c->Object().ActiveInTree() && c->Modal()) modal = true;

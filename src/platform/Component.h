@@ -37,7 +37,8 @@ class Component {
     virtual bool TakesFocus() const { return AnswersTaps(); }
     // The window is asked to close; true holds it open (the component asks the player first).
     virtual bool OnCloseRequest() { return false; }
-    // True while the component shows something over the whole game that alone takes keys.
+    // True while the component shows something over the whole game (an advertisement, a full
+    // page) that alone takes keys.
     virtual bool Modal() const { return false; }
     // A finger or the held mouse button moved by this much (world units, y up).
     virtual void OnDrag(Vec2 /*worldDelta*/) {}

@@ -32,12 +32,6 @@ void ShowChoice(App& app, std::span<const SettingsChoice> choices, const std::st
     SetLabel(app.Find(labelName), std::string(ChoiceLabel(*choice, language)));
 }
 
-void CloseBounce(App& app, const ObjRef& popup) {
-    Sequence s;
-    s.Append(ScaleTo(popup, 1.4f, 0.2f)).Append(ScaleTo(popup, 0.0f, 0.4f));
-    app.Tweens().Play(std::move(s));
-}
-
 // Spaces of every kind around a typed name are not part of it (no-break and zero-width ones
 // too); a name of spaces only is no name.
 std::string TrimSpaces(const std::string& text) {
@@ -67,7 +61,6 @@ void ButtonController::OnFrame() {
 
 bool ButtonController::OnKey(std::string_view key) {
     if (key != "Escape") return false;
-    if (GetApp().Find("RulesPopup")) return false;  // the how-to-play page on top closes by itself
     if (settingPopup && settingPopup->ActiveInTree()) {
         HideSettings();
         return true;
@@ -172,7 +165,7 @@ Routine ButtonController::HideSettingsIE() {
     if (ObjRef field = NameField(GetApp()); field && field->text) field->text->text.clear();
     ShowNameMessage(GetApp(), "");
     co_await NextFrame();
-    if (settingPopup) CloseBounce(GetApp(), settingPopup);
+    if (settingPopup) PlayPopupClose(GetApp(), settingPopup);
     co_await Wait(0.5);
     if (ObjRef cover = SettingsCover()) cover->SetActive(false);
     if (settingPopup) settingPopup->SetActive(false);
@@ -273,7 +266,7 @@ void ButtonController::HideDailyPopup() {
 
 Routine ButtonController::HideDailyPopupIE() {
     co_await NextFrame();
-    if (dailyPopup) CloseBounce(GetApp(), dailyPopup);
+    if (dailyPopup) PlayPopupClose(GetApp(), dailyPopup);
     co_await Wait(0.5);
     GetApp().CallIfPresent("DailyChallengeManager", "SelectTodayInShownMonth");
     if (dailyPopup) dailyPopup->SetActive(false);

@@ -98,6 +98,12 @@ bool HelpPopups::OnKey(std::string_view key) {
     return true;
 }
 
+bool HelpPopups::Modal() const {
+    for (const ObjRef& page : {resetQuestion, statsPopup, rulesPopup})
+        if (page && page->ActiveInTree()) return true;
+    return false;
+}
+
 // A page reopened while it closes stays open.
 void HelpPopups::Open(ObjRef cover, ObjRef popup) {
     if (!popup) return;

@@ -20,6 +20,7 @@ class HelpPopups : public Component {
     void OnLoadEarly() override;  // every page closed
     void OnLoadLate() override;
     bool OnKey(std::string_view key) override;
+    bool Modal() const override;  // a page is up: it alone hears keys
 
     void ShowRules();
     void HideRules();

@@ -25,6 +25,8 @@ class ScrollList : public Component {
     };
 
     bool OnKey(std::string_view key) override;
+    // It lives on a page that alone hears keys while it is up.
+    bool Modal() const override { return true; }
     void OnDrag(Vec2 worldDelta) override;
 
     void Clear();

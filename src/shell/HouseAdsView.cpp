@@ -52,6 +52,7 @@ void HouseAdsView::OnLoadLate() {
     }
     if (adRoot) adRoot->SetActive(false);
     if (bannerRoot) bannerRoot->SetActive(false);
+    throwHint_ = GetApp().GetWorld().FindIncludingInactive("ThrowHint");
 }
 
 void HouseAdsView::OnFrame() {
@@ -115,7 +116,7 @@ void HouseAdsView::Refresh(HouseAds& ads, bool turkish) {
     }
 
     // A new player's pointer to the hand sits where the banner goes: the banner waits for it.
-    const bool banner = ads.BannerShown() && !GetApp().Find("ThrowHint");
+    const bool banner = ads.BannerShown() && !(throwHint_ && throwHint_->ActiveInTree());
     if (bannerRoot && bannerRoot->ActiveSelf() != banner) bannerRoot->SetActive(banner);
     if (banner) {
         const int index = (ads.Promotion() + 1) % kPromotionCount;

@@ -41,6 +41,7 @@ class HouseAdsView : public Component {
     void ShowPromotion(int index, bool turkish);
     void Refresh(HouseAds& ads, bool turkish);
     int shownPromotion_ = -1;
+    ObjRef throwHint_;  // a new player's pointer to the hand, on the table
     int bannerPromotion_ = -1;
     bool shownTurkish_ = false;
     bool bannerTurkish_ = false;

@@ -108,9 +108,7 @@ void LeaveMatchMaking::Stay() {
 
 Routine LeaveMatchMaking::StayIE() {
     co_await NextFrame();
-    Sequence hide;
-    hide.Append(ScaleTo(leavePopup, 1.4f, 0.2f)).Append(ScaleTo(leavePopup, 0.0f, 0.4f));
-    GetApp().Tweens().Play(std::move(hide));
+    PlayPopupClose(GetApp(), leavePopup);
     co_await Wait(0.5);
     if (leavePopup) leavePopup->SetActive(false);
     if (leaveCover) leaveCover->SetActive(false);
