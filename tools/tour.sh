@@ -26,10 +26,18 @@ base() { # LANG
 base en
 base tr
 
+# In a script, a line GIFTS claims the day's two gift popups of the landing page.
+gifts='wait 1
+tap SevenDayClaim
+wait 1
+tap DailyTokenClaim
+wait 1'
+
 run() { # NAME SIZE LANG OPTIONS... <<< script
   local name=$1 size=$2 lang=$3; shift 3
   local body
   body=$(cat)
+  body=${body//GIFTS/$gifts}
   local dir="$out/$size/$lang"
   mkdir -p "$dir"
   rm -f "$dir/$name.db-wal" "$dir/$name.db-shm"
@@ -110,11 +118,7 @@ S
     # The game's own advertisements: the rewarded one part way and once paid, the banner and
     # the one between matches.
     run ads "$size" "$lang" --screen LandingPage --ads house --autoplay <<'S'
-wait 1
-tap SevenDayClaim
-wait 1
-tap DailyTokenClaim
-wait 1
+GIFTS
 tap RewardedAdButton
 wait 0.8
 tap RewardedWatch
@@ -151,11 +155,7 @@ wait 1
 screenshot $out/$size/$lang/damaged-1-notice.png
 S
     run tournament "$size" "$lang" --screen LandingPage <<'S'
-wait 1
-tap SevenDayClaim
-wait 1
-tap DailyTokenClaim
-wait 1
+GIFTS
 tap TournamentButtonImage
 wait 0.8
 screenshot @-1-page.png
@@ -172,11 +172,7 @@ wait 3
 screenshot @-4-table.png
 S
     run match "$size" "$lang" --screen LandingPage --autoplay <<'S'
-wait 1
-tap SevenDayClaim
-wait 1
-tap DailyTokenClaim
-wait 1
+GIFTS
 tap PlayButton
 wait 1
 screenshot @-1-matchmaking.png
@@ -208,11 +204,7 @@ wait 900
 screenshot @-8-result.png
 S
     run settings "$size" "$lang" --screen LandingPage <<'S'
-wait 1
-tap SevenDayClaim
-wait 1
-tap DailyTokenClaim
-wait 1
+GIFTS
 tap SettingsButton
 wait 0.8
 tap NameText
@@ -227,11 +219,7 @@ wait 4
 screenshot @-3-wide-name-table.png
 S
     run support "$size" "$lang" --screen LandingPage <<'S'
-wait 1
-tap SevenDayClaim
-wait 1
-tap DailyTokenClaim
-wait 1
+GIFTS
 tap TournamentButtonImage
 wait 0.5
 tap BackButton
