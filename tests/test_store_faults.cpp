@@ -23,19 +23,11 @@ namespace pisti {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ExecSql;
 using test::LogLines;
 using test::ReadBytes;
 using test::ScratchDir;
 using test::WriteBytes;
-
-void Sql(const std::string& path, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-}
 
 std::vector<std::string> Entries(const ScratchDir& dir) {
     return ScratchDir::Entries(dir.Path());
@@ -122,7 +114,7 @@ TEST(StoreFaults, KeysOutOfOrderCountAsDamage) {
 TEST(StoreFaults, AnEmptyButBrokenDatabaseIsMovedAsideBeforeTheFirstWrite) {
     ScratchDir dir;
     const std::string path = dir / "profile.db";
-    Sql(path, "CREATE TABLE t (x); DROP TABLE t;");
+    ExecSql(path, "CREATE TABLE t (x); DROP TABLE t;");
     std::string bytes = ReadBytes(path);
     ASSERT_GE(bytes.size(), 100u);
     const unsigned char trunk[4] = {0x00, 0x01, 0x86, 0x9F};  // page 99999
@@ -163,7 +155,7 @@ TEST(StoreFaults, AJournalOfAnotherProfileIsKeptAsideNotReplayed) {
         WritePlayedProfile(path, 26, 7);
         if (bigWrites) {
             fs::copy_file(path, other);
-            Sql(other, "UPDATE profile_identity SET id = id + 1");
+            ExecSql(other, "UPDATE profile_identity SET id = id + 1");
         } else {
             WritePlayedProfile(other, 5, 0);
         }
@@ -223,13 +215,13 @@ TEST(StoreFaults, TheProfilesOwnJournalIsReplayed) {
 TEST(StoreFaults, AProfileOfTheEarlierLayoutLoadsUnchanged) {
     ScratchDir dir;
     const std::string path = dir / "profile.db";
-    Sql(path,
-        "PRAGMA journal_mode = WAL;"
-        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL CHECK (kind IN "
-        "('int', 'float', 'string')), value) WITHOUT ROWID;"
-        "PRAGMA application_id = 1347638345; PRAGMA user_version = 1;"
-        "INSERT INTO prefs VALUES ('Game Count', 'int', 26), ('Master Volume', 'float', 0.5),"
-        "('Player Name', 'string', 'Ayşe');");
+    ExecSql(path,
+            "PRAGMA journal_mode = WAL;"
+            "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL CHECK (kind IN "
+            "('int', 'float', 'string')), value) WITHOUT ROWID;"
+            "PRAGMA application_id = 1347638345; PRAGMA user_version = 1;"
+            "INSERT INTO prefs VALUES ('Game Count', 'int', 26), ('Master Volume', 'float', 0.5),"
+            "('Player Name', 'string', 'Ayşe');");
     for (int run = 0; run < 2; ++run) {
         LogLines log;
         auto store = SqliteStore::Open(path, log.Sink());
@@ -248,13 +240,13 @@ TEST(StoreFaults, OneBadValueCostsOnlyItsKey) {
     ScratchDir dir;
     const std::string path = dir / "profile.db";
     WritePlayedProfile(path, 26, 7);
-    Sql(path,
-        "UPDATE prefs SET value = '30000' WHERE key = 'Coins Amount';"
-        "UPDATE prefs SET value = x'0102' WHERE key = 'Win Count';"
-        "INSERT INTO prefs VALUES ('Pisti Count', 'int', 4294967296);"
-        "UPDATE prefs SET value = '0.5' WHERE key = 'Master Volume';"
-        "INSERT INTO prefs VALUES ('TROPHY_MASTER', 'int', '3 ');"
-        "INSERT INTO prefs VALUES ('DIV1_STAGE', 'int', '+2');");
+    ExecSql(path,
+            "UPDATE prefs SET value = '30000' WHERE key = 'Coins Amount';"
+            "UPDATE prefs SET value = x'0102' WHERE key = 'Win Count';"
+            "INSERT INTO prefs VALUES ('Pisti Count', 'int', 4294967296);"
+            "UPDATE prefs SET value = '0.5' WHERE key = 'Master Volume';"
+            "INSERT INTO prefs VALUES ('TROPHY_MASTER', 'int', '3 ');"
+            "INSERT INTO prefs VALUES ('DIV1_STAGE', 'int', '+2');");
     const std::string saved = ReadBytes(path);
 
     LogLines log;
@@ -284,7 +276,7 @@ TEST(StoreFaults, AProfileOfANewerVersionIsSaidToBeOneAndKeptUntouched) {
     ScratchDir dir;
     const std::string path = dir / "profile.db";
     WritePlayedProfile(path, 26, 7);
-    Sql(path, "PRAGMA user_version = 2");
+    ExecSql(path, "PRAGMA user_version = 2");
     const std::string saved = ReadBytes(path);
     LogLines log;
     auto store = SqliteStore::Open(path, log.Sink());

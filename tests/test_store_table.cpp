@@ -19,17 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using Kind = StoreNotice::Kind;
+using test::ExecSql;
 using test::ReadBytes;
 using test::WriteBytes;
-
-void Sql(const std::string& path, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-}
 
 // A profile a player has played for a while, over several pages.
 void WriteSoundProfile(const std::string& path, int gameCount = 26, int wins = 7) {
@@ -87,21 +79,22 @@ const Row kRows[] = {
      0, Aside::MovedAway, Kind::Damaged, false, false},
     {"RandomBytes", [](Case& c) { WriteBytes(c.path, RandomBytes(8192)); }, 0, Aside::MovedAway,
      Kind::Damaged, false, false},
-    {"ForeignSchema", [](Case& c) { Sql(c.path, "CREATE TABLE scores (name TEXT, points INT)"); },
-     0, Aside::MovedAway, Kind::Damaged, false, false},
+    {"ForeignSchema",
+     [](Case& c) { ExecSql(c.path, "CREATE TABLE scores (name TEXT, points INT)"); }, 0,
+     Aside::MovedAway, Kind::Damaged, false, false},
     {"NewerVersion",
      [](Case& c) {
          WriteSoundProfile(c.path);
-         Sql(c.path, "PRAGMA user_version = 2");
+         ExecSql(c.path, "PRAGMA user_version = 2");
      },
      0, Aside::MovedAway, Kind::NewerVersion, false, false},
     {"WrongKinds",
      [](Case& c) {
          WriteSoundProfile(c.path);
-         Sql(c.path,
-             "UPDATE prefs SET value = '30000' WHERE key = 'Coins Amount';"
-             "UPDATE prefs SET value = x'00ff' WHERE key = 'Win Count';"
-             "UPDATE prefs SET value = 4294967296 WHERE key = '01122026'");
+         ExecSql(c.path,
+                 "UPDATE prefs SET value = '30000' WHERE key = 'Coins Amount';"
+                 "UPDATE prefs SET value = x'00ff' WHERE key = 'Win Count';"
+                 "UPDATE prefs SET value = 4294967296 WHERE key = '01122026'");
      },
      26,
      Aside::Copied,
