@@ -301,7 +301,11 @@ SDL_Texture* SdlCanvas::CopyTexture(SDL_Surface* surface) {
 
 void SdlCanvas::DestroyCopy(SDL_Texture* texture, int width, int height) {
     if (!texture) return;
-    SDL_DestroyTexture(texture);
+    Forget(texture);
+    if (planning_)  // a blit planned earlier in this frame may still use it
+        doomed_.push_back(texture);
+    else
+        SDL_DestroyTexture(texture);
     freedSinceTrim_ += PixelBytes(width, height);
     pictureBytes_ -= std::min(pictureBytes_, PixelBytes(width, height));
 }
@@ -605,6 +609,7 @@ const SdlCanvas::TextTexture* SdlCanvas::CachedText(const TextLabel& label,
 void SdlCanvas::EvictUnusedTexts() {
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.lastUsed > kTextKeepFrames) {
+            Forget(it->second.texture);
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = texts_.erase(it);
         } else {
@@ -637,23 +642,32 @@ void SdlCanvas::DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec
         const int iw = static_cast<int>(std::lround(w)), ih = static_cast<int>(std::lround(h));
         if (const TurnedCopy* copy = TurnedAt(*picture, iw, ih, turn)) {
             if (bookkeepingOnly) return;
-            SDL_SetTextureColorMod(copy->texture, Channel(color.r), Channel(color.g),
-                                   Channel(color.b));
-            SDL_SetTextureAlphaMod(copy->texture, Channel(color.a));
-            const SDL_Rect dst{static_cast<int>(std::lround(at.x - copy->textureWidth / 2.0f)),
-                               static_cast<int>(std::lround(at.y - copy->textureHeight / 2.0f)),
-                               copy->textureWidth, copy->textureHeight};
-            SDL_RenderCopy(renderer_, copy->texture, nullptr, &dst);
+            Blit& blit = blits_.emplace_back();
+            blit.texture = copy->texture;
+            blit.r = Channel(color.r), blit.g = Channel(color.g), blit.b = Channel(color.b);
+            blit.a = Channel(color.a);
+            blit.x = static_cast<float>(std::lround(at.x - copy->textureWidth / 2.0f));
+            blit.y = static_cast<float>(std::lround(at.y - copy->textureHeight / 2.0f));
+            blit.w = static_cast<float>(copy->textureWidth);
+            blit.h = static_cast<float>(copy->textureHeight);
+            blit.owner = owner_;
+            blit.part = part_++;
+            blit.x0 = static_cast<int>(blit.x) - 1;
+            blit.y0 = static_cast<int>(blit.y) - 1;
+            blit.x1 = static_cast<int>(blit.x + blit.w) + 1;
+            blit.y1 = static_cast<int>(blit.y + blit.h) + 1;
             return;
         }
     }
     bool exact = false;
     if (picture) texture = TextureAt(*picture, w, h, exact);
-    if (bookkeepingOnly) return;
-    SDL_SetTextureColorMod(texture, Channel(color.r), Channel(color.g), Channel(color.b));
-    SDL_SetTextureAlphaMod(texture, Channel(color.a));
-    if (picture && picture->opaque)  // e.g. backgrounds: a plain copy is several times faster
-        SDL_SetTextureBlendMode(texture, color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (bookkeepingOnly || !texture) return;
+    Blit& blit = blits_.emplace_back();
+    blit.texture = texture;
+    blit.r = Channel(color.r), blit.g = Channel(color.g), blit.b = Channel(color.b);
+    blit.a = Channel(color.a);
+    // e.g. backgrounds: a plain copy is several times faster
+    blit.blend = !(picture && picture->opaque && color.a >= 1);
     SDL_FRect dst{at.x - w / 2, at.y - h / 2, w, h};
     if (exact) {  // whole pixels, so the copy lands 1:1
         dst.w = std::round(w);
@@ -661,12 +675,43 @@ void SdlCanvas::DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec
         dst.x = std::round(at.x - dst.w / 2);
         dst.y = std::round(at.y - dst.h / 2);
     }
-    // World angles turn counter-clockwise with y up; SDL's turn clockwise with y down.
-    if (std::fabs(degrees) < 0.01 && !mirrored)
-        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);  // the software renderer's fast path
+    blit.x = dst.x, blit.y = dst.y, blit.w = dst.w, blit.h = dst.h;
+    blit.owner = owner_;
+    blit.part = part_++;
+    if (std::fabs(degrees) < 0.01 && !mirrored) {
+        blit.mode = exact ? Blit::Mode::Pixels : Blit::Mode::Sized;
+        blit.x0 = static_cast<int>(std::floor(dst.x)) - 1;
+        blit.y0 = static_cast<int>(std::floor(dst.y)) - 1;
+        blit.x1 = static_cast<int>(std::ceil(dst.x + dst.w)) + 1;
+        blit.y1 = static_cast<int>(std::ceil(dst.y + dst.h)) + 1;
+    } else {
+        // World angles turn counter-clockwise with y up; SDL's turn clockwise with y down.
+        blit.mode = Blit::Mode::Turned;
+        blit.angle = -degrees;
+        blit.flip = mirrored;
+        const float reachOut = 0.5f * std::hypot(dst.w, dst.h) + 2;
+        blit.x0 = static_cast<int>(std::floor(at.x - reachOut));
+        blit.y0 = static_cast<int>(std::floor(at.y - reachOut));
+        blit.x1 = static_cast<int>(std::ceil(at.x + reachOut));
+        blit.y1 = static_cast<int>(std::ceil(at.y + reachOut));
+    }
+}
+
+void SdlCanvas::Run(const Blit& blit) {
+    SDL_SetTextureColorMod(blit.texture, blit.r, blit.g, blit.b);
+    SDL_SetTextureAlphaMod(blit.texture, blit.a);
+    SDL_SetTextureBlendMode(blit.texture, blit.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    const SDL_FRect dst{blit.x, blit.y, blit.w, blit.h};
+    if (blit.mode == Blit::Mode::Turned)
+        SDL_RenderCopyExF(renderer_, blit.texture, nullptr, &dst, blit.angle, nullptr,
+                          blit.flip ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
     else
-        SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, -degrees, nullptr,
-                          mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+        SDL_RenderCopyF(renderer_, blit.texture, nullptr, &dst);  // the software fast path
+}
+
+void SdlCanvas::Forget(SDL_Texture* texture) {
+    for (Blit& blit : shown_)
+        if (blit.texture == texture) blit.texture = nullptr;
 }
 
 // A thin bar in the text's colour, the height of a capital letter.
@@ -979,20 +1024,13 @@ void SdlCanvas::Cull(DrawList& list, int outputWidth, int outputHeight) {
     if (any) list.Keep(keep);
 }
 
-void SdlCanvas::Draw(const DrawList& list, int outputWidth, int outputHeight) {
-    if (!frameBegun_) ++frame_;
-    frameBegun_ = false;
-    view_ = FitView(outputWidth, outputHeight);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 12, 20, 16, 255);  // the bars around the view
-    SDL_RenderClear(renderer_);
-    const SDL_Rect clip{
-        static_cast<int>(std::lround(view_.x)), static_cast<int>(std::lround(view_.y)),
-        static_cast<int>(std::lround(view_.w)), static_cast<int>(std::lround(view_.h))};
-    SDL_RenderSetClipRect(renderer_, &clip);
-
+void SdlCanvas::Plan(const DrawList& list) {
+    blits_.clear();
+    planning_ = true;
     const float ppu = view_.PixelsPerUnit();
     for (const DrawItem& item : list.Items()) {
+        owner_ = item.object;
+        part_ = static_cast<int>(item.kind) * 64;
         if (item.kind == DrawItem::Kind::Ring) {
             DrawRing(item.world, item.size, item.color);
             continue;
@@ -1036,8 +1074,197 @@ void SdlCanvas::Draw(const DrawList& list, int outputWidth, int outputHeight) {
         if (item.caret)
             DrawCaret(item.world, {cx + size.x / 2 + label.size * 0.06f, 0}, label.size, color);
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    planning_ = false;
+}
+
+void SdlCanvas::EndFrame() {
+    shown_.swap(blits_);
+    for (SDL_Texture* texture : doomed_) {
+        Forget(texture);
+        SDL_DestroyTexture(texture);
+    }
+    doomed_.clear();
     EvictPictures();
+}
+
+namespace {
+constexpr Uint8 kBars[3] = {12, 20, 16};  // the colour around the view
+
+SDL_Rect ViewClip(const ViewRect& view) {
+    return {static_cast<int>(std::lround(view.x)), static_cast<int>(std::lround(view.y)),
+            static_cast<int>(std::lround(view.w)), static_cast<int>(std::lround(view.h))};
+}
+}  // namespace
+
+void SdlCanvas::RunAll() {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, kBars[0], kBars[1], kBars[2], 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect clip = ViewClip(view_);
+    SDL_RenderSetClipRect(renderer_, &clip);
+    for (const Blit& blit : blits_) Run(blit);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SdlCanvas::Draw(const DrawList& list, int outputWidth, int outputHeight) {
+    if (!frameBegun_) ++frame_;
+    frameBegun_ = false;
+    view_ = FitView(outputWidth, outputHeight);
+    Plan(list);
+    RunAll();
+    shownValid_ = software_;
+    shownView_ = view_;
+    EndFrame();
+}
+
+namespace {
+using Box = std::array<int, 4>;  // x0, y0, x1, y1
+
+bool Meets(const Box& a, const Box& b) {
+    return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+}
+long Area(const Box& a) {
+    return static_cast<long>(a[2] - a[0]) * (a[3] - a[1]);
+}
+Box Union(const Box& a, const Box& b) {
+    return {std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[2], b[2]),
+            std::max(a[3], b[3])};
+}
+
+// Indices of a longest strictly increasing run within `seq` (entries < 0 take no part).
+std::vector<bool> LongestRising(const std::vector<int>& seq) {
+    std::vector<int> tails, tailAt, before(seq.size(), -1);
+    for (std::size_t i = 0; i < seq.size(); ++i) {
+        if (seq[i] < 0) continue;
+        const auto pos = std::lower_bound(tails.begin(), tails.end(), seq[i]) - tails.begin();
+        if (pos > 0) before[i] = tailAt[static_cast<std::size_t>(pos - 1)];
+        if (static_cast<std::size_t>(pos) == tails.size()) {
+            tails.push_back(seq[i]);
+            tailAt.push_back(static_cast<int>(i));
+        } else {
+            tails[static_cast<std::size_t>(pos)] = seq[i];
+            tailAt[static_cast<std::size_t>(pos)] = static_cast<int>(i);
+        }
+    }
+    std::vector<bool> in(seq.size(), false);
+    for (int i = tailAt.empty() ? -1 : tailAt.back(); i >= 0; i = before[static_cast<std::size_t>(i)])
+        in[static_cast<std::size_t>(i)] = true;
+    return in;
+}
+}  // namespace
+
+bool SdlCanvas::DrawChanges(const DrawList& list, int outputWidth, int outputHeight,
+                            std::vector<PixelRect>& areas) {
+    areas.clear();
+    const ViewRect view = FitView(outputWidth, outputHeight);
+    if (!software_ || !shownValid_ || view.x != shownView_.x || view.y != shownView_.y ||
+        view.w != shownView_.w || view.h != shownView_.h) {
+        Draw(list, outputWidth, outputHeight);
+        return false;
+    }
+    if (!frameBegun_) ++frame_;
+    frameBegun_ = false;
+    view_ = view;
+    Plan(list);
+
+    // Pair this frame's blits with the last one's by what they draw; a pixel no unpaired or
+    // changed blit touches is put down by the same blits in the same order as last time.
+    struct KeyHash {
+        std::size_t operator()(const std::pair<const void*, int>& k) const {
+            return std::hash<const void*>()(k.first) * 31 + static_cast<std::size_t>(k.second);
+        }
+    };
+    std::unordered_map<std::pair<const void*, int>, int, KeyHash> before;
+    before.reserve(shown_.size() * 2);
+    for (std::size_t i = 0; i < shown_.size(); ++i) {
+        auto [it, fresh] = before.emplace(std::pair{shown_[i].owner, shown_[i].part}, int(i));
+        if (!fresh) it->second = -1;  // the same key twice: pairs with nothing
+    }
+    std::vector<int> paired(blits_.size(), -1);
+    for (std::size_t j = 0; j < blits_.size(); ++j) {
+        auto it = before.find({blits_[j].owner, blits_[j].part});
+        if (it == before.end() || it->second < 0) continue;
+        paired[j] = it->second;
+        it->second = -1;  // a repeated key in this frame pairs once
+    }
+    const std::vector<bool> steady = LongestRising(paired);
+    std::vector<bool> oldKept(shown_.size(), false);
+    std::vector<Box> dirty;
+    for (std::size_t j = 0; j < blits_.size(); ++j) {
+        const Blit& now = blits_[j];
+        const int i = paired[j];
+        if (i >= 0 && steady[j] && now.Alike(shown_[static_cast<std::size_t>(i)])) {
+            oldKept[static_cast<std::size_t>(i)] = true;
+            continue;
+        }
+        dirty.push_back({now.x0, now.y0, now.x1, now.y1});
+    }
+    for (std::size_t i = 0; i < shown_.size(); ++i)
+        if (!oldKept[i]) dirty.push_back({shown_[i].x0, shown_[i].y0, shown_[i].x1, shown_[i].y1});
+
+    const SDL_Rect clip = ViewClip(view_);
+    const Box viewBox{clip.x, clip.y, clip.x + clip.w, clip.y + clip.h};
+    const auto clipped = [&](Box b) {
+        b = {std::max(b[0], viewBox[0]), std::max(b[1], viewBox[1]), std::min(b[2], viewBox[2]),
+             std::min(b[3], viewBox[3])};
+        return b;
+    };
+    std::vector<Box> boxes;
+    for (const Box& d : dirty) {
+        const Box b = clipped(d);
+        if (b[0] < b[2] && b[1] < b[3]) boxes.push_back(b);
+    }
+    // A sized blit is drawn whole or not at all: grow the areas over every one they cut.
+    const auto merge = [&] {
+        for (bool again = true; again;) {
+            again = false;
+            for (std::size_t a = 0; a < boxes.size() && !again; ++a)
+                for (std::size_t b = a + 1; b < boxes.size() && !again; ++b) {
+                    const Box u = Union(boxes[a], boxes[b]);
+                    // Overlapping, or so near that one rectangle costs little more.
+                    if (Meets(boxes[a], boxes[b]) ||
+                        Area(u) <= Area(boxes[a]) + Area(boxes[b]) + 64 * 64) {
+                        boxes[a] = u;
+                        boxes.erase(boxes.begin() + static_cast<long>(b));
+                        again = true;
+                    }
+                }
+        }
+    };
+    for (bool grown = true; grown;) {
+        merge();
+        grown = false;
+        for (Box& box : boxes)
+            for (const Blit& blit : blits_) {
+                if (blit.mode != Blit::Mode::Sized) continue;
+                const Box b = clipped({blit.x0, blit.y0, blit.x1, blit.y1});
+                if (!Meets(box, b) || (b[0] >= box[0] && b[1] >= box[1] && b[2] <= box[2] &&
+                                       b[3] <= box[3]))
+                    continue;
+                box = Union(box, b);
+                grown = true;
+            }
+    }
+    long total = 0;
+    for (const Box& box : boxes) total += Area(box);
+    if (total * 10 > Area(viewBox) * 7) {  // most of the view: one whole frame is cheaper
+        RunAll();
+        EndFrame();
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, kBars[0], kBars[1], kBars[2], 255);
+    for (const Box& box : boxes) {
+        const SDL_Rect r{box[0], box[1], box[2] - box[0], box[3] - box[1]};
+        SDL_RenderSetClipRect(renderer_, &r);
+        SDL_RenderFillRect(renderer_, &r);
+        for (const Blit& blit : blits_)
+            if (Meets(box, {blit.x0, blit.y0, blit.x1, blit.y1})) Run(blit);
+        areas.push_back({r.x, r.y, r.w, r.h});
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    EndFrame();
+    return true;
 }
 
 // --- Saving --------------------------------------------------------------------------------

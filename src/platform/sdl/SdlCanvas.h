@@ -89,6 +89,17 @@ class SdlCanvas {
     void Cull(DrawList& list, int outputWidth, int outputHeight);
     // Clears the whole output, draws the list into the view and leaves it unpresented.
     void Draw(const DrawList& list, int outputWidth, int outputHeight);
+    struct PixelRect {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    // Software renderers whose output keeps its pixels between frames: redraws only where the
+    // list looks different from the frame drawn last, pixel for pixel as a whole frame would
+    // be. False when the whole frame was drawn instead; otherwise `areas` holds the output
+    // rectangles redrawn (none when nothing changed).
+    bool DrawChanges(const DrawList& list, int outputWidth, int outputHeight,
+                     std::vector<PixelRect>& areas);
+    // The output no longer holds the frame drawn last (exposed, reset): the next one is whole.
+    void ForgetShown() { shownValid_ = false; }
     std::size_t TextRenders() const { return textRenders_; }
     // Bytes of picture pixels held (pictures, sized and turned copies), and the most the cache
     // keeps before it forgets pictures the current frame did not draw.
@@ -142,6 +153,27 @@ class SdlCanvas {
         std::vector<SizedCopy> copies;
         std::vector<TurnedCopy> turned;
     };
+    // One texture put on the output, as the frame will do it. Two alike put down the same
+    // pixels over the same pixels.
+    struct Blit {
+        SDL_Texture* texture = nullptr;
+        const void* owner = nullptr;  // the object drawn, and which of its blits this is
+        int part = 0;
+        // Whole pixels, 1:1 (clipping cuts it exactly); sized by SDL, whose clipping shifts
+        // what it samples, so it is only ever drawn whole; turned by SDL, then copied 1:1.
+        enum class Mode : std::uint8_t { Pixels, Sized, Turned } mode = Mode::Pixels;
+        bool blend = true;
+        bool flip = false;
+        std::uint8_t r = 255, g = 255, b = 255, a = 255;
+        float x = 0, y = 0, w = 0, h = 0;
+        double angle = 0;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the output pixels it may touch
+        bool Alike(const Blit& o) const {
+            return texture == o.texture && mode == o.mode && blend == o.blend && flip == o.flip &&
+                   r == o.r && g == o.g && b == o.b && a == o.a && x == o.x && y == o.y &&
+                   w == o.w && h == o.h && angle == o.angle;
+        }
+    };
     struct TextTexture {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
@@ -178,6 +210,15 @@ class SdlCanvas {
     int PointSizeFor(const std::string& file, float lineHeightPixels);
     const TextTexture* Text(const TextLabel& label, const FontDescriptor& font, int pointSize,
                             int wrapPixels);
+    // Plans the blits of the whole list into blits_, in drawing order.
+    void Plan(const DrawList& list);
+    void Run(const Blit& blit);
+    void RunAll();
+    // This frame's blits become what the output holds; textures let go of meanwhile go now.
+    void EndFrame();
+    // What was drawn last is compared by texture: one going away must not match its successor
+    // at the same address.
+    void Forget(SDL_Texture* texture);
     // bookkeepingOnly: ages the picture's copies as a draw would, without drawing.
     void DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec2 size, Color color,
                   PictureEntry* picture = nullptr, bool bookkeepingOnly = false);
@@ -211,6 +252,14 @@ class SdlCanvas {
     static constexpr std::size_t kMaxFits = 512;
     std::unordered_map<std::string, TextLabel> fits_;
     SDL_Texture* caretTexture_ = nullptr;
+    const void* owner_ = nullptr;  // of the item being planned
+    int part_ = 0;
+    std::vector<Blit> blits_;  // this frame's
+    std::vector<Blit> shown_;  // what the output holds
+    bool shownValid_ = false;
+    ViewRect shownView_;
+    bool planning_ = false;
+    std::vector<SDL_Texture*> doomed_;
 };
 
 // Saves what the renderer has drawn (not yet presented) as a PNG; makes the folder if needed.

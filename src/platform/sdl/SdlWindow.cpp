@@ -283,8 +283,20 @@ void SdlWindow::Draw() {
         same = sameSize && print == shown_;
     }
     if (!same) {
-        canvas_->Draw(list_, w, h);
-        SDL_RenderPresent(renderer_);
+        if (stale_) canvas_->ForgetShown();
+        if (canvas_->DrawChanges(list_, w, h, areas_)) {
+            // Only what changed goes to the window (the software renderer draws straight into
+            // the window's surface, which keeps the rest).
+            if (!areas_.empty()) {
+                std::vector<SDL_Rect> rects;
+                for (const SdlCanvas::PixelRect& a : areas_) rects.push_back({a.x, a.y, a.w, a.h});
+                SDL_RenderFlush(renderer_);
+                SDL_UpdateWindowSurfaceRects(window_, rects.data(),
+                                             static_cast<int>(rects.size()));
+            }
+        } else {
+            SDL_RenderPresent(renderer_);
+        }
         if (drawnEver_++ == 0) {  // for start-up measurements, on the wall clock
             const auto since = std::chrono::system_clock::now().time_since_epoch();
             app_.GetLog().Info(
@@ -310,6 +322,7 @@ bool SdlWindow::Screenshot(const std::string& file, std::string& error) {
         return false;
     }
     Render();
+    stale_ = true;  // drawn but not presented: the window shows an older frame
     int w = 0, h = 0;
     OutputSize(w, h);
     return SaveRendererPng(renderer_, w, h, file, error);

@@ -1,0 +1,111 @@
+// A window drawn by the software renderer redraws only where a frame differs from the last
+// one; what it shows must be, pixel for pixel, what drawing every frame whole would show.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/Game.h"
+#include "platform/DrawList.h"
+#include "platform/sdl/SdlCanvas.h"
+
+namespace pisti::testing {
+namespace {
+
+// A software renderer over a surface that keeps its pixels between frames, as a window's does.
+struct Output {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    Output(int w, int h) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
+    }
+    ~Output() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+    // The first differing pixel, or -1.
+    long FirstDifference(const Output& other) {
+        SDL_RenderFlush(renderer);
+        SDL_RenderFlush(other.renderer);
+        const auto* a = static_cast<const Uint32*>(surface->pixels);
+        const auto* b = static_cast<const Uint32*>(other.surface->pixels);
+        const long n = static_cast<long>(surface->pitch / 4) * surface->h;
+        for (long i = 0; i < n; ++i)
+            if (a[i] != b[i]) return i;
+        return -1;
+    }
+};
+
+struct Case {
+    const char* screen;
+    bool autoplay;
+    int width, height;
+    int frames;
+    bool mostlyStill;  // most frames change only a small part of the screen
+};
+
+class DrawChanges : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DrawChanges, LookLikeWholeFrames) {
+    const Case& c = GetParam();
+    SDL_Init(0);
+    GameOptions options;
+    options.assetsDir = PISTI_TEST_ASSETS;
+    options.scenesDir = std::string(PISTI_SOURCE_DIR) + "/assets/scenes";
+    options.today = Date{2026, 12, 22};
+    options.seed = 7;
+    options.autoplay = c.autoplay;
+    auto app = MakeApp(options, MakeHeadlessServices(options, nullptr));
+    ASSERT_TRUE(app->LoadScreenNow(c.screen));
+
+    Output partial(c.width, c.height), whole(c.width, c.height);
+    ASSERT_TRUE(partial.renderer && whole.renderer);
+    SdlCanvas changes(partial.renderer, PISTI_TEST_ASSETS, app->GetLog());
+    SdlCanvas full(whole.renderer, PISTI_TEST_ASSETS, app->GetLog());
+    DrawList list;
+    std::vector<SdlCanvas::PixelRect> areas;
+    int partFrames = 0;
+    long drawnArea = 0;
+    for (int frame = 0; frame < c.frames; ++frame) {
+        app->Step(1.0 / 60);
+        changes.Tick();
+        full.Tick();
+        list.Build(app->GetWorld(), app->Pictures());
+        DrawList again = list;
+        changes.Cull(list, c.width, c.height);
+        full.Cull(again, c.width, c.height);
+        if (changes.DrawChanges(list, c.width, c.height, areas)) {
+            ++partFrames;
+            for (const auto& a : areas) drawnArea += static_cast<long>(a.w) * a.h;
+        }
+        full.Draw(again, c.width, c.height);
+        const long at = partial.FirstDifference(whole);
+        ASSERT_EQ(at, -1) << c.screen << " frame " << frame << ": pixel ("
+                          << at % (partial.surface->pitch / 4) << ", "
+                          << at / (partial.surface->pitch / 4) << ")";
+    }
+    // The point of it: there, most frames are drawn in part, and in small parts.
+    if (c.mostlyStill) {
+        EXPECT_GT(partFrames, c.frames / 2);
+        EXPECT_LT(drawnArea, static_cast<long>(partFrames) * c.width * c.height / 2);
+    }
+    std::printf("%s: %d of %d frames drawn in part, %.0f%% of the output each\n", c.screen,
+                partFrames, c.frames,
+                partFrames ? 100.0 * drawnArea / partFrames / (c.width * c.height) : 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, DrawChanges,
+                         ::testing::Values(Case{"Game", true, 270, 480, 900, true},
+                                           Case{"LandingPage", false, 270, 480, 600, true},
+                                           Case{"Demo", false, 400, 500, 240, false}),
+                         [](const auto& info) { return std::string(info.param.screen); });
+
+}  // namespace
+}  // namespace pisti::testing
