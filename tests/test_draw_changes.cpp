@@ -49,6 +49,7 @@ struct Case {
     int width, height;
     int frames;
     bool mostlyStill;  // most frames change only a small part of the screen
+    std::vector<std::pair<int, const char*>> taps = {};  // at frame, on
 };
 
 class DrawChanges : public ::testing::TestWithParam<Case> {};
@@ -73,7 +74,14 @@ TEST_P(DrawChanges, LookLikeWholeFrames) {
     std::vector<SdlCanvas::PixelRect> areas;
     int partFrames = 0;
     long drawnArea = 0;
+    auto tap = c.taps.begin();
     for (int frame = 0; frame < c.frames; ++frame) {
+        if (tap != c.taps.end() && tap->first == frame) {
+            ObjRef target = app->Find(tap->second);
+            ASSERT_TRUE(target) << tap->second;
+            app->QueueTap({target->WorldPosition().x, target->WorldPosition().y});
+            ++tap;
+        }
         app->Step(1.0 / 60);
         changes.Tick();
         full.Tick();
@@ -103,7 +111,17 @@ TEST_P(DrawChanges, LookLikeWholeFrames) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, DrawChanges,
                          ::testing::Values(Case{"Game", true, 270, 480, 900, true},
-                                           Case{"LandingPage", false, 270, 480, 600, true},
+                                           // The seven-day gift, the daily gift's rays, the
+                                           // calendar.
+                                           Case{"LandingPage",
+                                                false,
+                                                270,
+                                                480,
+                                                900,
+                                                true,
+                                                {{60, "SevenDayClaim"},
+                                                 {300, "DailyTokenClaim"},
+                                                 {420, "CalendarButton"}}},
                                            Case{"Demo", false, 400, 500, 240, false}),
                          [](const auto& info) { return std::string(info.param.screen); });
 

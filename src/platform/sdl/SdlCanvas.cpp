@@ -1127,8 +1127,7 @@ long Area(const Box& a) {
     return static_cast<long>(a[2] - a[0]) * (a[3] - a[1]);
 }
 Box Union(const Box& a, const Box& b) {
-    return {std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[2], b[2]),
-            std::max(a[3], b[3])};
+    return {std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[2], b[2]), std::max(a[3], b[3])};
 }
 
 // Indices of a longest strictly increasing run within `seq` (entries < 0 take no part).
@@ -1147,7 +1146,8 @@ std::vector<bool> LongestRising(const std::vector<int>& seq) {
         }
     }
     std::vector<bool> in(seq.size(), false);
-    for (int i = tailAt.empty() ? -1 : tailAt.back(); i >= 0; i = before[static_cast<std::size_t>(i)])
+    for (int i = tailAt.empty() ? -1 : tailAt.back(); i >= 0;
+         i = before[static_cast<std::size_t>(i)])
         in[static_cast<std::size_t>(i)] = true;
     return in;
 }
@@ -1238,8 +1238,8 @@ bool SdlCanvas::DrawChanges(const DrawList& list, int outputWidth, int outputHei
             for (const Blit& blit : blits_) {
                 if (blit.mode != Blit::Mode::Sized) continue;
                 const Box b = clipped({blit.x0, blit.y0, blit.x1, blit.y1});
-                if (!Meets(box, b) || (b[0] >= box[0] && b[1] >= box[1] && b[2] <= box[2] &&
-                                       b[3] <= box[3]))
+                if (!Meets(box, b) ||
+                    (b[0] >= box[0] && b[1] >= box[1] && b[2] <= box[2] && b[3] <= box[3]))
                     continue;
                 box = Union(box, b);
                 grown = true;

@@ -291,8 +291,7 @@ void SdlWindow::Draw() {
                 std::vector<SDL_Rect> rects;
                 for (const SdlCanvas::PixelRect& a : areas_) rects.push_back({a.x, a.y, a.w, a.h});
                 SDL_RenderFlush(renderer_);
-                SDL_UpdateWindowSurfaceRects(window_, rects.data(),
-                                             static_cast<int>(rects.size()));
+                SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
             }
         } else {
             SDL_RenderPresent(renderer_);
