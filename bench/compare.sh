@@ -156,6 +156,14 @@ start_ms() {  # start_ms NAME map|first -> median in ms
 
 # --- CPU and memory ------------------------------------------------------------------------------
 ticks=$(getconf CLK_TCK)
+# Mid-match, pisti answers a quit request with a question; whatever still runs a second after
+# asking is stopped outright.
+stop() {  # stop PID
+  kill "$1" 2>/dev/null
+  for _ in 1 2 3 4 5; do kill -0 "$1" 2>/dev/null || break; sleep 0.2; done
+  kill -9 "$1" 2>/dev/null
+  wait "$1" 2>/dev/null
+}
 cpu_of() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null; }
 # One scenario run: start, warm up W seconds, sample CPU for cpu_seconds; RSS (MB) at the end;
 # pisti's frame-rate lines kept.
@@ -171,8 +179,7 @@ scenario_once() {  # scenario_once LABEL NAME WARMUP [pisti args...]
   c1=$(cpu_of "$pid")
   local rss
   rss=$(awk '/VmRSS/ {print $2/1024}' "/proc/$pid/status" 2>/dev/null)
-  kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
+  stop "$pid"
   if [ -n "$c0" ] && [ -n "$c1" ]; then
     echo "$label cpu $(awk -v a="$c0" -v b="$c1" -v t="$ticks" -v s="$cpu_seconds" \
       'BEGIN {printf "%.1f", 100 * (b - a) / t / s}')" >>"$work/cpu.txt"
