@@ -110,24 +110,48 @@ void BM_BuildDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildDrawList)->Unit(benchmark::kMicrosecond);
 
-// One frame of a real screen drawn offscreen at the default window size.
-void DrawScreen(benchmark::State& state, const char* screen) {
+// One frame of a real screen drawn offscreen at the default window size: whole, or as the
+// window draws it (leaving out what is covered, redrawing only what changed).
+void DrawScreen(benchmark::State& state, const char* screen, bool asWindow, bool autoplay = false,
+                std::vector<const char*> taps = {}) {
     SDL_Init(0);
-    auto app = MakeBenchApp();
+    GameOptions options;
+    options.assetsDir = PISTI_BENCH_ASSETS;
+    options.scenesDir = PISTI_BENCH_SCENES;
+    options.today = Date{2026, 12, 22};
+    options.autoplay = autoplay;
+    auto app = MakeApp(options, MakeHeadlessServices(options, nullptr));
     if (!app->LoadScreenNow(screen)) {
         state.SkipWithError("screen missing");
         return;
     }
     app->RunFor(3.0);
+    for (const char* name : taps) {
+        ObjRef target = app->Find(name);
+        if (!target) {
+            state.SkipWithError("nothing to tap");
+            return;
+        }
+        app->QueueTap({target->WorldPosition().x, target->WorldPosition().y});
+        app->RunFor(1.5);
+    }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     {
         SdlCanvas canvas(renderer, PISTI_BENCH_ASSETS, app->GetLog());
         DrawList list;
+        std::vector<SdlCanvas::PixelRect> areas;
         for (auto _ : state) {
             app->Step(1.0 / 60);
+            canvas.Tick();
             list.Build(app->GetWorld(), app->Pictures());
-            canvas.Draw(list, 540, 960);
+            if (asWindow) {
+                canvas.Cull(list, 540, 960);
+                canvas.DrawChanges(list, 540, 960, areas);
+            } else {
+                canvas.Draw(list, 540, 960);
+            }
+            SDL_RenderFlush(renderer);
         }
         state.counters["textRenders"] = static_cast<double>(canvas.TextRenders());
     }
@@ -135,12 +159,35 @@ void DrawScreen(benchmark::State& state, const char* screen) {
     SDL_FreeSurface(surface);
 }
 void BM_DrawDemoSoftware(benchmark::State& state) {
-    DrawScreen(state, "Demo");
+    DrawScreen(state, "Demo", false);
 }
 void BM_DrawGameSoftware(benchmark::State& state) {
-    DrawScreen(state, "Game");
+    DrawScreen(state, "Game", false);
+}
+// A match playing itself, as --autoplay shows it.
+void BM_DrawGameAutoplaySoftware(benchmark::State& state) {
+    DrawScreen(state, "Game", false, true);
+}
+void BM_DrawDemoWindow(benchmark::State& state) {
+    DrawScreen(state, "Demo", true);
+}
+void BM_DrawGameAutoplayWindow(benchmark::State& state) {
+    DrawScreen(state, "Game", true, true);
+}
+// The daily gift popup, its rays spinning; then the calendar over the home screen.
+void BM_DrawGiftWindow(benchmark::State& state) {
+    DrawScreen(state, "LandingPage", true, false, {"SevenDayClaim"});
+}
+void BM_DrawCalendarWindow(benchmark::State& state) {
+    DrawScreen(state, "LandingPage", true, false,
+               {"SevenDayClaim", "DailyTokenClaim", "CalendarButton"});
 }
 BENCHMARK(BM_DrawDemoSoftware)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawGameSoftware)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawGameAutoplaySoftware)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawDemoWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawGameAutoplayWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawGiftWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawCalendarWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
