@@ -139,6 +139,7 @@ void DrawScreen(benchmark::State& state, const char* screen, bool asWindow, bool
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     {
         SdlCanvas canvas(renderer, PISTI_BENCH_ASSETS, app->GetLog());
+        if (asWindow) canvas.SetTarget(surface);
         DrawList list;
         std::vector<SdlCanvas::PixelRect> areas;
         for (auto _ : state) {

@@ -70,6 +70,8 @@ TEST_P(DrawChanges, LookLikeWholeFrames) {
     ASSERT_TRUE(partial.renderer && whole.renderer);
     SdlCanvas changes(partial.renderer, PISTI_TEST_ASSETS, app->GetLog());
     SdlCanvas full(whole.renderer, PISTI_TEST_ASSETS, app->GetLog());
+    changes.SetTarget(partial.surface);
+    full.SetTarget(whole.surface);
     DrawList list;
     std::vector<SdlCanvas::PixelRect> areas;
     int partFrames = 0;

@@ -39,14 +39,46 @@ class DrawTurned : public EngineFixture {
         WritePicture("Images/Back", 4, 4);
     }
 
-    // What the canvas shows after `frames` draws of the screen, as RGBA bytes.
-    std::vector<Uint8> Draw(int frames) {
+    // Edges may differ by their smoothing; inside each colour (a pixel whose neighbours all
+    // look alike) the two drawings must agree, and most of the pictures is inside.
+    static void ExpectAlike(const std::vector<Uint8>& turnedEachFrame,
+                            const std::vector<Uint8>& turnedBefore) {
+        ASSERT_EQ(turnedEachFrame.size(), turnedBefore.size());
+        const auto at = [&](const std::vector<Uint8>& p, int x, int y, int k) {
+            return static_cast<int>(p[static_cast<std::size_t>((y * 270 + x) * 4 + k)]);
+        };
+        long inside = 0, differing = 0;
+        for (int y = 1; y < 479; ++y)
+            for (int x = 1; x < 269; ++x) {
+                bool uniform = at(turnedEachFrame, x, y, 0) != 12;  // not the bars' colour
+                for (int dy = -1; dy <= 1 && uniform; ++dy)
+                    for (int dx = -1; dx <= 1 && uniform; ++dx)
+                        for (int k = 0; k < 3; ++k)
+                            if (std::abs(at(turnedEachFrame, x + dx, y + dy, k) -
+                                         at(turnedEachFrame, x, y, k)) > 8)
+                                uniform = false;
+                if (!uniform) continue;
+                ++inside;
+                for (int k = 0; k < 3; ++k)
+                    if (std::abs(at(turnedEachFrame, x, y, k) - at(turnedBefore, x, y, k)) > 24) {
+                        ++differing;
+                        break;
+                    }
+            }
+        EXPECT_GT(inside, 4000);
+        EXPECT_LT(differing, inside / 20) << "of " << inside << " pixels inside the pictures";
+    }
+
+    // What the canvas shows after `frames` draws of the screen, as RGBA bytes. spinOnTarget: large
+    // turning pictures are turned by the canvas, straight onto the target.
+    std::vector<Uint8> Draw(int frames, bool spinOnTarget = false) {
         SDL_Surface* target =
             SDL_CreateRGBSurfaceWithFormat(0, 270, 480, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
         std::vector<Uint8> pixels(270 * 480 * 4);
         {
             SdlCanvas canvas(renderer, (dir_ / "assets").string(), app().GetLog());
+            if (spinOnTarget) canvas.SetTarget(target);
             DrawList list;
             list.Build(app().GetWorld(), app().Pictures());
             for (int i = 0; i < frames; ++i) canvas.Draw(list, 270, 480);
@@ -71,32 +103,21 @@ TEST_F(DrawTurned, ACopyTurnedInAdvanceLooksLikeTurningEveryFrame) {
     app().Step(1.0 / 60);
     const std::vector<Uint8> turnedEachFrame = Draw(1);  // the first frame turns as it draws
     const std::vector<Uint8> turnedBefore = Draw(4);     // by now the copies are made
-    ASSERT_EQ(turnedEachFrame.size(), turnedBefore.size());
-    // Edges may differ by their smoothing; inside each colour (a pixel whose neighbours all
-    // look like it) the two must agree, and most of the picture is inside.
-    const auto at = [&](const std::vector<Uint8>& p, int x, int y, int k) {
-        return static_cast<int>(p[static_cast<std::size_t>((y * 270 + x) * 4 + k)]);
-    };
-    long inside = 0, differing = 0;
-    for (int y = 1; y < 479; ++y)
-        for (int x = 1; x < 269; ++x) {
-            bool uniform = at(turnedEachFrame, x, y, 0) != 12;  // not the bars' colour
-            for (int dy = -1; dy <= 1 && uniform; ++dy)
-                for (int dx = -1; dx <= 1 && uniform; ++dx)
-                    for (int k = 0; k < 3; ++k)
-                        if (std::abs(at(turnedEachFrame, x + dx, y + dy, k) -
-                                     at(turnedEachFrame, x, y, k)) > 8)
-                            uniform = false;
-            if (!uniform) continue;
-            ++inside;
-            for (int k = 0; k < 3; ++k)
-                if (std::abs(at(turnedEachFrame, x, y, k) - at(turnedBefore, x, y, k)) > 24) {
-                    ++differing;
-                    break;
-                }
-        }
-    EXPECT_GT(inside, 4000);
-    EXPECT_LT(differing, inside / 20) << "of " << inside << " pixels inside the pictures";
+    ExpectAlike(turnedEachFrame, turnedBefore);
+}
+
+TEST_F(DrawTurned, ALargePictureTurnedByTheCanvasLooksLikeSdlTurningIt) {
+    // Each over 256 output pixels both ways; the second mirrored and see-through, over the first.
+    WriteScene("S", R"({"objects": [
+        {"name": "A", "pos": [0, 1], "rot": 30, "scale": [14, 10],
+         "picture": {"path": "Images/Quad", "color": [255, 200, 120, 220]}},
+        {"name": "B", "pos": [0, -1.5], "rot": -75, "scale": [-14, 9],
+         "picture": {"path": "Images/Quad", "color": [255, 255, 255, 160]}}
+    ]})");
+    MakeTestApp();
+    ASSERT_TRUE(app().LoadScreenNow("S"));
+    app().Step(1.0 / 60);
+    ExpectAlike(Draw(1), Draw(1, true));
 }
 
 }  // namespace

@@ -118,6 +118,7 @@ SdlCanvas::~SdlCanvas() {
         for (TurnedCopy& c : entry.turned)
             if (c.texture) SDL_DestroyTexture(c.texture);
         if (entry.texture) SDL_DestroyTexture(entry.texture);
+        if (entry.spinSource) SDL_FreeSurface(entry.spinSource);
     }
     for (auto& [key, text] : texts_)
         if (text.texture) SDL_DestroyTexture(text.texture);
@@ -324,6 +325,7 @@ void SdlCanvas::EvictPictures() {
         for (SizedCopy& c : entry.copies) DestroyCopy(c.texture, c.width, c.height);
         for (TurnedCopy& c : entry.turned) DestroyCopy(c.texture, c.textureWidth, c.textureHeight);
         DestroyCopy(entry.texture, entry.width, entry.height);
+        FreeSpinSource(entry);
         pictures_.erase(oldest);
     }
 }
@@ -618,6 +620,12 @@ void SdlCanvas::EvictUnusedTexts() {
     }
 }
 
+namespace {
+// Pictures at least this large on screen (both ways) that keep turning are turned by the
+// canvas itself.
+constexpr int kSpinPixels = 256;
+}  // namespace
+
 // Places a texture of `size` local units centred at local point `centre` under matrix m.
 void SdlCanvas::DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec2 size, Color color,
                          PictureEntry* picture, bool bookkeepingOnly) {
@@ -656,6 +664,31 @@ void SdlCanvas::DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec
             blit.y0 = static_cast<int>(blit.y) - 1;
             blit.x1 = static_cast<int>(blit.x + blit.w) + 1;
             blit.y1 = static_cast<int>(blit.y + blit.h) + 1;
+            return;
+        }
+        // Still turning: a large one is turned here, straight onto the output.
+        SDL_Surface* source =
+            iw >= kSpinPixels && ih >= kSpinPixels && Target()
+                ? (bookkeepingOnly ? picture->spinSource : SpinSource(*picture, iw, ih))
+                : nullptr;
+        if (source) {
+            if (bookkeepingOnly) return;
+            Blit& blit = blits_.emplace_back();
+            blit.mode = Blit::Mode::Spun;
+            blit.source = source;
+            blit.r = Channel(color.r), blit.g = Channel(color.g), blit.b = Channel(color.b);
+            blit.a = Channel(color.a);
+            blit.x = at.x - iw / 2.0f, blit.y = at.y - ih / 2.0f;
+            blit.w = static_cast<float>(iw), blit.h = static_cast<float>(ih);
+            blit.angle = -degrees;
+            blit.flip = mirrored;
+            blit.owner = owner_;
+            blit.part = part_++;
+            const float reachOut = 0.5f * std::hypot(blit.w, blit.h) + 2;
+            blit.x0 = static_cast<int>(std::floor(at.x - reachOut));
+            blit.y0 = static_cast<int>(std::floor(at.y - reachOut));
+            blit.x1 = static_cast<int>(std::ceil(at.x + reachOut));
+            blit.y1 = static_cast<int>(std::ceil(at.y + reachOut));
             return;
         }
     }
@@ -698,6 +731,10 @@ void SdlCanvas::DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec
 }
 
 void SdlCanvas::Run(const Blit& blit) {
+    if (!blit.texture) {
+        if (blit.mode == Blit::Mode::Spun) Spin(blit);
+        return;
+    }
     SDL_SetTextureColorMod(blit.texture, blit.r, blit.g, blit.b);
     SDL_SetTextureAlphaMod(blit.texture, blit.a);
     SDL_SetTextureBlendMode(blit.texture, blit.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
@@ -709,9 +746,120 @@ void SdlCanvas::Run(const Blit& blit) {
         SDL_RenderCopyF(renderer_, blit.texture, nullptr, &dst);  // the software fast path
 }
 
-void SdlCanvas::Forget(SDL_Texture* texture) {
-    for (Blit& blit : shown_)
-        if (blit.texture == texture) blit.texture = nullptr;
+void SdlCanvas::Forget(const void* pixels) {
+    for (Blit& blit : shown_) {
+        if (blit.texture == pixels) blit.texture = nullptr;
+        if (blit.source == pixels) blit.source = nullptr;
+    }
+}
+
+SDL_Surface* SdlCanvas::Target() {
+    if (target_) return target_;
+    SDL_Window* window = software_ ? SDL_RenderGetWindow(renderer_) : nullptr;
+    return window ? SDL_GetWindowSurface(window) : nullptr;
+}
+
+SDL_Surface* SdlCanvas::SpinSource(PictureEntry& entry, int w, int h) {
+    if (entry.spinSource && entry.spinSource->w == w && entry.spinSource->h == h)
+        return entry.spinSource;
+    FreeSpinSource(entry);
+    SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, pixelFormat_);
+    if (SDL_Surface* pixels = sized ? LockPixels(entry) : nullptr) {
+        const bool stretched = SDL_SoftStretchLinear(pixels, nullptr, sized, nullptr) == 0;
+        UnlockPixels(entry, pixels);
+        if (stretched) {
+            entry.spinSource = sized;
+            pictureBytes_ += PixelBytes(w, h);
+            return sized;
+        }
+    }
+    if (sized) SDL_FreeSurface(sized);
+    return nullptr;
+}
+
+void SdlCanvas::FreeSpinSource(PictureEntry& entry) {
+    SDL_Surface* old = entry.spinSource;
+    if (!old) return;
+    entry.spinSource = nullptr;
+    Forget(old);
+    pictureBytes_ -= std::min(pictureBytes_, PixelBytes(old->w, old->h));
+    freedSinceTrim_ += PixelBytes(old->w, old->h);
+    if (planning_)
+        doomedSurfaces_.push_back(old);
+    else
+        SDL_FreeSurface(old);
+}
+
+// Bilinear on premultiplied colour, like the copies turned in advance, blended as SDL blends
+// (colour and alpha modulated), only within the clip. Much cheaper than SDL's turning, which
+// makes a whole turned surface first.
+void SdlCanvas::Spin(const Blit& blit) {
+    SDL_Surface* out = Target();
+    const SDL_Surface* src = blit.source;
+    if (!out || !src) return;
+    SDL_RenderFlush(renderer_);  // what was queued lies below
+    const int sw = src->w, sh = src->h;
+    const double radians = blit.angle * 3.14159265358979 / 180.0;
+    const float cs = static_cast<float>(std::cos(radians)),
+                sn = static_cast<float>(std::sin(radians));
+    const float cx = blit.x + 0.5f * blit.w, cy = blit.y + 0.5f * blit.h;
+    const int x0 = std::max({blit.x0, clip_.x, 0}), y0 = std::max({blit.y0, clip_.y, 0});
+    const int x1 = std::min({blit.x1, clip_.x + clip_.w, out->w});
+    const int y1 = std::min({blit.y1, clip_.y + clip_.h, out->h});
+    if (x0 >= x1 || y0 >= y1) return;
+    if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return;
+    const Uint32 amask = src->format->Amask;
+    const int ashift = src->format->Ashift;
+    const int shifts[3] = {src->format->Rshift, src->format->Gshift, src->format->Bshift};
+    const int mods[3] = {blit.r, blit.g, blit.b};
+    const int alphaMod = blit.a;
+    const auto* pixels = static_cast<const Uint8*>(src->pixels);
+    const float flipY = blit.flip ? -1.0f : 1.0f;
+    for (int y = y0; y < y1; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+        const float dy = static_cast<float>(y) + 0.5f - cy;
+        for (int x = x0; x < x1; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - cx;
+            // Turned back (SDL turns clockwise, y down), then flipped: the picture pixel.
+            const float u = cs * dx + sn * dy + 0.5f * static_cast<float>(sw) - 0.5f;
+            const float v = flipY * (-sn * dx + cs * dy) + 0.5f * static_cast<float>(sh) - 0.5f;
+            if (u <= -1 || v <= -1 || u >= static_cast<float>(sw) || v >= static_cast<float>(sh))
+                continue;
+            const int iu = static_cast<int>(std::floor(u)), iv = static_cast<int>(std::floor(v));
+            const int fu = static_cast<int>((u - static_cast<float>(iu)) * 128);
+            const int fv = static_cast<int>((v - static_cast<float>(iv)) * 128);
+            const int weights[4] = {(128 - fu) * (128 - fv), fu * (128 - fv), (128 - fu) * fv,
+                                    fu * fv};
+            Uint32 accA = 0, acc[3] = {0, 0, 0};
+            for (int k = 0; k < 4; ++k) {
+                const int tx = iu + (k & 1), ty = iv + (k >> 1);
+                if (tx < 0 || ty < 0 || tx >= sw || ty >= sh || !weights[k]) continue;
+                const Uint32 t = reinterpret_cast<const Uint32*>(pixels + ty * src->pitch)[tx];
+                const Uint32 a = (t & amask) >> ashift;
+                if (!a) continue;
+                const Uint32 wa = static_cast<Uint32>(weights[k]) * a;  // < 2^22
+                accA += wa;
+                for (int c = 0; c < 3; ++c) acc[c] += (wa >> 8) * ((t >> shifts[c]) & 0xFF);
+            }
+            if (!accA) continue;
+            // accA / 2^14: alpha 0..255; acc / 2^6 / 255: premultiplied colour 0..255.
+            const Uint32 alpha = std::min<Uint32>(255, (accA + 8192) >> 14);
+            const Uint32 srcA = (alpha * static_cast<Uint32>(alphaMod) + 127) / 255;
+            if (!srcA) continue;
+            Uint32& d = row[x];
+            Uint32 result = d & ~(0xFFu << shifts[0] | 0xFFu << shifts[1] | 0xFFu << shifts[2]);
+            for (int c = 0; c < 3; ++c) {
+                const Uint32 premul = std::min<Uint32>(255, ((acc[c] >> 6) + 127) / 255);
+                const Uint32 s =
+                    premul * static_cast<Uint32>(mods[c]) * static_cast<Uint32>(alphaMod) / 65025;
+                const Uint32 below = (d >> shifts[c]) & 0xFF;
+                result |= std::min<Uint32>(255, s + (below * (255 - srcA) + 127) / 255)
+                          << shifts[c];
+            }
+            d = result;
+        }
+    }
+    if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
 }
 
 // A thin bar in the text's colour, the height of a capital letter.
@@ -1084,6 +1232,11 @@ void SdlCanvas::EndFrame() {
         SDL_DestroyTexture(texture);
     }
     doomed_.clear();
+    for (SDL_Surface* surface : doomedSurfaces_) {
+        Forget(surface);
+        SDL_FreeSurface(surface);
+    }
+    doomedSurfaces_.clear();
     EvictPictures();
 }
 
@@ -1102,6 +1255,7 @@ void SdlCanvas::RunAll() {
     SDL_RenderClear(renderer_);
     const SDL_Rect clip = ViewClip(view_);
     SDL_RenderSetClipRect(renderer_, &clip);
+    clip_ = {clip.x, clip.y, clip.w, clip.h};
     for (const Blit& blit : blits_) Run(blit);
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
@@ -1258,6 +1412,7 @@ bool SdlCanvas::DrawChanges(const DrawList& list, int outputWidth, int outputHei
         const SDL_Rect r{box[0], box[1], box[2] - box[0], box[3] - box[1]};
         SDL_RenderSetClipRect(renderer_, &r);
         SDL_RenderFillRect(renderer_, &r);
+        clip_ = {r.x, r.y, r.w, r.h};
         for (const Blit& blit : blits_)
             if (Meets(box, {blit.x0, blit.y0, blit.x1, blit.y1})) Run(blit);
         areas.push_back({r.x, r.y, r.w, r.h});
@@ -1293,6 +1448,7 @@ OffscreenCanvas::OffscreenCanvas(int width, int height, std::string assetsDir, L
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (renderer_) canvas_ = std::make_unique<SdlCanvas>(renderer_, std::move(assetsDir), log);
+    if (canvas_) canvas_->SetTarget(surface_);
 }
 
 OffscreenCanvas::~OffscreenCanvas() {

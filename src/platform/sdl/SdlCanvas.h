@@ -100,6 +100,9 @@ class SdlCanvas {
                      std::vector<PixelRect>& areas);
     // The output no longer holds the frame drawn last (exposed, reset): the next one is whole.
     void ForgetShown() { shownValid_ = false; }
+    // The surface a software renderer made with SDL_CreateSoftwareRenderer draws into (a
+    // window's is found by itself): large spinning pictures are then turned straight onto it.
+    void SetTarget(SDL_Surface* surface) { target_ = surface; }
     std::size_t TextRenders() const { return textRenders_; }
     // Bytes of picture pixels held (pictures, sized and turned copies), and the most the cache
     // keeps before it forgets pictures the current frame did not draw.
@@ -152,6 +155,9 @@ class SdlCanvas {
         std::uint64_t lastUsed = 0;
         std::vector<SizedCopy> copies;
         std::vector<TurnedCopy> turned;
+        // A large picture that keeps turning: its pixels at the size it is drawn, turned
+        // afresh each frame (copies turned in advance would never be used twice).
+        SDL_Surface* spinSource = nullptr;
     };
     // One texture put on the output, as the frame will do it. Two alike put down the same
     // pixels over the same pixels.
@@ -161,7 +167,10 @@ class SdlCanvas {
         int part = 0;
         // Whole pixels, 1:1 (clipping cuts it exactly); sized by SDL, whose clipping shifts
         // what it samples, so it is only ever drawn whole; turned by SDL, then copied 1:1.
-        enum class Mode : std::uint8_t { Pixels, Sized, Turned } mode = Mode::Pixels;
+        // Spun: a large picture turning all the time, turned here from `source` (its pixels at
+        // the size drawn) straight onto the output, clipped exactly.
+        enum class Mode : std::uint8_t { Pixels, Sized, Turned, Spun } mode = Mode::Pixels;
+        const SDL_Surface* source = nullptr;
         bool blend = true;
         bool flip = false;
         std::uint8_t r = 255, g = 255, b = 255, a = 255;
@@ -169,9 +178,9 @@ class SdlCanvas {
         double angle = 0;
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the output pixels it may touch
         bool Alike(const Blit& o) const {
-            return texture == o.texture && mode == o.mode && blend == o.blend && flip == o.flip &&
-                   r == o.r && g == o.g && b == o.b && a == o.a && x == o.x && y == o.y &&
-                   w == o.w && h == o.h && angle == o.angle;
+            return texture == o.texture && source == o.source && mode == o.mode &&
+                   blend == o.blend && flip == o.flip && r == o.r && g == o.g && b == o.b &&
+                   a == o.a && x == o.x && y == o.y && w == o.w && h == o.h && angle == o.angle;
         }
     };
     struct TextTexture {
@@ -218,7 +227,13 @@ class SdlCanvas {
     void EndFrame();
     // What was drawn last is compared by texture: one going away must not match its successor
     // at the same address.
-    void Forget(SDL_Texture* texture);
+    void Forget(const void* pixels);  // a texture or a surface
+    // The picture's pixels at w x h for turning, made when first wanted at that size.
+    SDL_Surface* SpinSource(PictureEntry& entry, int w, int h);
+    void FreeSpinSource(PictureEntry& entry);
+    void Spin(const Blit& blit);
+    // Where the software renderer draws, when its pixels can be written directly.
+    SDL_Surface* Target();
     // bookkeepingOnly: ages the picture's copies as a draw would, without drawing.
     void DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec2 size, Color color,
                   PictureEntry* picture = nullptr, bool bookkeepingOnly = false);
@@ -260,6 +275,9 @@ class SdlCanvas {
     ViewRect shownView_;
     bool planning_ = false;
     std::vector<SDL_Texture*> doomed_;
+    std::vector<SDL_Surface*> doomedSurfaces_;
+    PixelRect clip_;                 // what Run may touch
+    SDL_Surface* target_ = nullptr;  // set for renderers over a surface
 };
 
 // Saves what the renderer has drawn (not yet presented) as a PNG; makes the folder if needed.
