@@ -24,6 +24,8 @@ namespace {
 constexpr std::uint64_t kTextKeepFrames = 120;
 // A label's texture never exceeds this line height; larger ones are scaled up when drawn.
 constexpr float kMaxLinePixels = 320.0f;
+// Pictures smaller than this on screen are not worth checking as covers.
+constexpr float kMinCoverPixels = 64.0f;
 
 Uint8 Channel(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
@@ -684,7 +686,13 @@ void SdlCanvas::DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec
             blit.flip = mirrored;
             blit.owner = owner_;
             blit.part = part_++;
-            const float reachOut = 0.5f * std::hypot(blit.w, blit.h) + 2;
+            // Its visible pixels lie within a circle, however it turns (a burst's fade).
+            if (!picture->contentKnown) FindContent(*picture);
+            const float scale = std::max(static_cast<float>(iw) / picture->width,
+                                         static_cast<float>(ih) / picture->height);
+            const float reachOut =
+                std::min(0.5f * std::hypot(blit.w, blit.h), picture->contentRadius * scale) + 2;
+            blit.reach = reachOut;
             blit.x0 = static_cast<int>(std::floor(at.x - reachOut));
             blit.y0 = static_cast<int>(std::floor(at.y - reachOut));
             blit.x1 = static_cast<int>(std::ceil(at.x + reachOut));
@@ -717,6 +725,20 @@ void SdlCanvas::DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec
         blit.y0 = static_cast<int>(std::floor(dst.y)) - 1;
         blit.x1 = static_cast<int>(std::ceil(dst.x + dst.w)) + 1;
         blit.y1 = static_cast<int>(std::ceil(dst.y + dst.h)) + 1;
+        if (exact && picture && picture->readable && blit.a == 255 && dst.w >= kMinCoverPixels &&
+            dst.h >= kMinCoverPixels) {
+            if (!picture->interiorKnown) FindInterior(*picture);
+            if (picture->interiorX1 > picture->interiorX0) {
+                // As for leaving out what is covered: filtering blends a picture pixel's width.
+                const float sx = dst.w / static_cast<float>(picture->width);
+                const float sy = dst.h / static_cast<float>(picture->height);
+                const float mx = 1 + std::max(sx, 1.0f), my = 1 + std::max(sy, 1.0f);
+                blit.coverX0 = static_cast<int>(std::ceil(dst.x + picture->interiorX0 * sx + mx));
+                blit.coverY0 = static_cast<int>(std::ceil(dst.y + picture->interiorY0 * sy + my));
+                blit.coverX1 = static_cast<int>(std::floor(dst.x + picture->interiorX1 * sx - mx));
+                blit.coverY1 = static_cast<int>(std::floor(dst.y + picture->interiorY1 * sy - my));
+            }
+        }
     } else {
         // World angles turn counter-clockwise with y up; SDL's turn clockwise with y down.
         blit.mode = Blit::Mode::Turned;
@@ -818,7 +840,11 @@ void SdlCanvas::Spin(const Blit& blit) {
     for (int y = y0; y < y1; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
         const float dy = static_cast<float>(y) + 0.5f - cy;
-        for (int x = x0; x < x1; ++x) {
+        // Only across the circle holding its visible pixels.
+        const float half = std::sqrt(std::max(0.0f, blit.reach * blit.reach - dy * dy));
+        const int from = std::max(x0, static_cast<int>(std::floor(cx - half)));
+        const int to = std::min(x1, static_cast<int>(std::ceil(cx + half)));
+        for (int x = from; x < to; ++x) {
             const float dx = static_cast<float>(x) + 0.5f - cx;
             // Turned back (SDL turns clockwise, y down), then flipped: the picture pixel.
             const float u = cs * dx + sn * dy + 0.5f * static_cast<float>(sw) - 0.5f;
@@ -901,8 +927,6 @@ void SdlCanvas::DrawRing(const Affine& m, Vec2 size, Color color) {
 // --- Leaving out what is covered ------------------------------------------------------------
 
 namespace {
-// Pictures smaller than this on screen are not worth checking as covers.
-constexpr float kMinCoverPixels = 64.0f;
 // Bleed of filtering and rounding around a covered item's edge, in output pixels.
 constexpr float kEdgePixels = 1.5f;
 }  // namespace
@@ -1409,17 +1433,68 @@ bool SdlCanvas::DrawChanges(const DrawList& list, int outputWidth, int outputHei
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, kBars[0], kBars[1], kBars[2], 255);
     for (const Box& box : boxes) {
-        const SDL_Rect r{box[0], box[1], box[2] - box[0], box[3] - box[1]};
-        SDL_RenderSetClipRect(renderer_, &r);
-        SDL_RenderFillRect(renderer_, &r);
-        clip_ = {r.x, r.y, r.w, r.h};
-        for (const Blit& blit : blits_)
-            if (Meets(box, {blit.x0, blit.y0, blit.x1, blit.y1})) Run(blit);
-        areas.push_back({r.x, r.y, r.w, r.h});
+        DrawArea(box, 0, true);
+        areas.push_back({box[0], box[1], box[2] - box[0], box[3] - box[1]});
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     EndFrame();
     return true;
+}
+
+void SdlCanvas::DrawArea(const std::array<int, 4>& area, std::size_t floor, bool fill) {
+    const auto inside = [](const Box& b, const Box& in) {
+        return b[0] >= in[0] && b[1] >= in[1] && b[2] <= in[2] && b[3] <= in[3];
+    };
+    // The topmost cover over part of the area whose cut no sized blit straddles (SDL samples
+    // a clipped sized blit differently).
+    for (std::size_t k = blits_.size(); k-- > floor;) {
+        const Blit& cover = blits_[k];
+        const Box c{std::max(cover.coverX0, area[0]), std::max(cover.coverY0, area[1]),
+                    std::min(cover.coverX1, area[2]), std::min(cover.coverY1, area[3])};
+        if (c[0] >= c[2] || c[1] >= c[3]) continue;
+        if (inside(area, c)) {  // wholly under it: nothing below shows
+            if (k > floor) {
+                DrawArea(area, k, false);
+                return;
+            }
+            break;
+        }
+        const std::array<Box, 5> parts{
+            c,
+            Box{area[0], area[1], area[2], c[1]},
+            Box{area[0], c[3], area[2], area[3]},
+            Box{area[0], c[1], c[0], c[3]},
+            Box{c[2], c[1], area[2], c[3]},
+        };
+        bool cut = false;
+        for (std::size_t j = floor; j < blits_.size() && !cut; ++j) {
+            const Blit& b = blits_[j];
+            if (b.mode != Blit::Mode::Sized) continue;
+            const Box bb{b.x0, b.y0, b.x1, b.y1};
+            if (!Meets(bb, area)) continue;
+            bool whole = false;
+            for (const Box& p : parts)
+                if (p[0] < p[2] && p[1] < p[3] && Meets(bb, p)) {
+                    whole = inside(bb, p);
+                    break;
+                }
+            cut = !whole;
+        }
+        if (cut) continue;
+        DrawArea(c, k, false);
+        for (std::size_t p = 1; p < parts.size(); ++p)
+            if (parts[p][0] < parts[p][2] && parts[p][1] < parts[p][3])
+                DrawArea(parts[p], floor, fill);
+        return;
+    }
+    const SDL_Rect r{area[0], area[1], area[2] - area[0], area[3] - area[1]};
+    SDL_RenderSetClipRect(renderer_, &r);
+    if (fill) SDL_RenderFillRect(renderer_, &r);
+    clip_ = {r.x, r.y, r.w, r.h};
+    for (std::size_t j = floor; j < blits_.size(); ++j) {
+        const Blit& blit = blits_[j];
+        if (Meets(area, {blit.x0, blit.y0, blit.x1, blit.y1})) Run(blit);
+    }
 }
 
 // --- Saving --------------------------------------------------------------------------------

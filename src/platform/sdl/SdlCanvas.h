@@ -176,7 +176,10 @@ class SdlCanvas {
         std::uint8_t r = 255, g = 255, b = 255, a = 255;
         float x = 0, y = 0, w = 0, h = 0;
         double angle = 0;
+        float reach = 0;  // spun: the radius about its centre holding its visible pixels
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the output pixels it may touch
+        // Output pixels it sets whatever lies below (its opaque inside); empty if none.
+        int coverX0 = 0, coverY0 = 0, coverX1 = 0, coverY1 = 0;
         bool Alike(const Blit& o) const {
             return texture == o.texture && source == o.source && mode == o.mode &&
                    blend == o.blend && flip == o.flip && r == o.r && g == o.g && b == o.b &&
@@ -222,6 +225,9 @@ class SdlCanvas {
     // Plans the blits of the whole list into blits_, in drawing order.
     void Plan(const DrawList& list);
     void Run(const Blit& blit);
+    // Redraws the rectangle from blit `floor` up (those below are hidden there): the part under
+    // an opaque inside from that cover up, the rest around it likewise.
+    void DrawArea(const std::array<int, 4>& area, std::size_t floor, bool fill);
     void RunAll();
     // This frame's blits become what the output holds; textures let go of meanwhile go now.
     void EndFrame();
