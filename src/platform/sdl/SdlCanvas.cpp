@@ -1442,6 +1442,8 @@ bool SdlCanvas::DrawChanges(const DrawList& list, int outputWidth, int outputHei
 }
 
 void SdlCanvas::DrawArea(const std::array<int, 4>& area, std::size_t floor, bool fill) {
+    const SDL_Rect clip = ViewClip(view_);
+    const Box view{clip.x, clip.y, clip.x + clip.w, clip.y + clip.h};
     const auto inside = [](const Box& b, const Box& in) {
         return b[0] >= in[0] && b[1] >= in[1] && b[2] <= in[2] && b[3] <= in[3];
     };
@@ -1449,8 +1451,8 @@ void SdlCanvas::DrawArea(const std::array<int, 4>& area, std::size_t floor, bool
     // a clipped sized blit differently).
     for (std::size_t k = blits_.size(); k-- > floor;) {
         const Blit& cover = blits_[k];
-        const Box c{std::max(cover.coverX0, area[0]), std::max(cover.coverY0, area[1]),
-                    std::min(cover.coverX1, area[2]), std::min(cover.coverY1, area[3])};
+        Box c{std::max(cover.coverX0, area[0]), std::max(cover.coverY0, area[1]),
+              std::min(cover.coverX1, area[2]), std::min(cover.coverY1, area[3])};
         if (c[0] >= c[2] || c[1] >= c[3]) continue;
         if (inside(area, c)) {  // wholly under it: nothing below shows
             if (k > floor) {
@@ -1459,32 +1461,46 @@ void SdlCanvas::DrawArea(const std::array<int, 4>& area, std::size_t floor, bool
             }
             break;
         }
-        const std::array<Box, 5> parts{
-            c,
-            Box{area[0], area[1], area[2], c[1]},
-            Box{area[0], c[3], area[2], area[3]},
-            Box{area[0], c[1], c[0], c[3]},
-            Box{c[2], c[1], area[2], c[3]},
+        // A sized blit must lie wholly in one part: shrink the covered part until each does.
+        Box in = c;
+        const auto parts = [&](const Box& i) {
+            return std::array<Box, 5>{
+                i, Box{area[0], area[1], area[2], i[1]}, Box{area[0], i[3], area[2], area[3]},
+                Box{area[0], i[1], i[0], i[3]}, Box{i[2], i[1], area[2], i[3]}};
         };
-        bool cut = false;
-        for (std::size_t j = floor; j < blits_.size() && !cut; ++j) {
-            const Blit& b = blits_[j];
-            if (b.mode != Blit::Mode::Sized) continue;
-            const Box bb{b.x0, b.y0, b.x1, b.y1};
-            if (!Meets(bb, area)) continue;
-            bool whole = false;
-            for (const Box& p : parts)
-                if (p[0] < p[2] && p[1] < p[3] && Meets(bb, p)) {
-                    whole = inside(bb, p);
-                    break;
-                }
-            cut = !whole;
+        for (bool shrunk = true; shrunk && in[0] < in[2] && in[1] < in[3];) {
+            shrunk = false;
+            const std::array<Box, 5> now = parts(in);
+            for (std::size_t j = floor; j < blits_.size() && !shrunk; ++j) {
+                const Blit& b = blits_[j];
+                if (b.mode != Blit::Mode::Sized) continue;
+                // Beyond the view nothing is drawn anyway.
+                const Box bb{std::max(b.x0, view[0]), std::max(b.y0, view[1]),
+                             std::min(b.x1, view[2]), std::min(b.y1, view[3])};
+                if (!Meets(bb, area) || std::any_of(now.begin(), now.end(), [&](const Box& p) {
+                        return p[0] < p[2] && p[1] < p[3] && inside(bb, p);
+                    }))
+                    continue;
+                // Into the part above, below, left or right: whichever keeps the most.
+                const std::array<Box, 4> options{Box{in[0], std::max(in[1], bb[3]), in[2], in[3]},
+                                                 Box{in[0], in[1], in[2], std::min(in[3], bb[1])},
+                                                 Box{std::max(in[0], bb[2]), in[1], in[2], in[3]},
+                                                 Box{in[0], in[1], std::min(in[2], bb[0]), in[3]}};
+                Box best{0, 0, 0, 0};
+                for (const Box& o : options)
+                    if (o[0] < o[2] && o[1] < o[3] && Area(o) > Area(best)) best = o;
+                if (best == in) best = {0, 0, 0, 0};  // no way round it
+                in = best;
+                shrunk = true;
+            }
         }
-        if (cut) continue;
+        if (in[0] >= in[2] || in[1] >= in[3]) continue;
+        const std::array<Box, 5> pieces = parts(in);
+        c = in;
         DrawArea(c, k, false);
-        for (std::size_t p = 1; p < parts.size(); ++p)
-            if (parts[p][0] < parts[p][2] && parts[p][1] < parts[p][3])
-                DrawArea(parts[p], floor, fill);
+        for (std::size_t p = 1; p < pieces.size(); ++p)
+            if (pieces[p][0] < pieces[p][2] && pieces[p][1] < pieces[p][3])
+                DrawArea(pieces[p], floor, fill);
         return;
     }
     const SDL_Rect r{area[0], area[1], area[2] - area[0], area[3] - area[1]};
