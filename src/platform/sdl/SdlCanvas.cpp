@@ -832,11 +832,15 @@ void SdlCanvas::Spin(const Blit& blit) {
     if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return;
     const Uint32 amask = src->format->Amask;
     const int ashift = src->format->Ashift;
-    const int shifts[3] = {src->format->Rshift, src->format->Gshift, src->format->Bshift};
-    const int mods[3] = {blit.r, blit.g, blit.b};
-    const int alphaMod = blit.a;
+    const int shift0 = src->format->Rshift, shift1 = src->format->Gshift;
+    const int shift2 = src->format->Bshift;
+    const Uint32 others = ~(0xFFu << shift0 | 0xFFu << shift1 | 0xFFu << shift2);
+    const Uint32 mod0 = blit.r, mod1 = blit.g, mod2 = blit.b, alphaMod = blit.a;
     const auto* pixels = static_cast<const Uint8*>(src->pixels);
+    const int pitch = src->pitch;
     const float flipY = blit.flip ? -1.0f : 1.0f;
+    const float fw = static_cast<float>(sw), fh = static_cast<float>(sh);
+    const float halfW = 0.5f * fw - 0.5f, halfH = 0.5f * fh - 0.5f;
     for (int y = y0; y < y1; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
         const float dy = static_cast<float>(y) + 0.5f - cy;
@@ -844,45 +848,61 @@ void SdlCanvas::Spin(const Blit& blit) {
         const float half = std::sqrt(std::max(0.0f, blit.reach * blit.reach - dy * dy));
         const int from = std::max(x0, static_cast<int>(std::floor(cx - half)));
         const int to = std::min(x1, static_cast<int>(std::ceil(cx + half)));
+        // Turned back (SDL turns clockwise, y down), then flipped: the picture pixel is
+        // (u, v) = row + x * step, computed afresh for each pixel (the same wherever a clip
+        // starts the row).
+        const float rowU = sn * dy + halfW, rowV = flipY * cs * dy + halfH;
+        const float stepU = cs, stepV = -flipY * sn;
         for (int x = from; x < to; ++x) {
             const float dx = static_cast<float>(x) + 0.5f - cx;
-            // Turned back (SDL turns clockwise, y down), then flipped: the picture pixel.
-            const float u = cs * dx + sn * dy + 0.5f * static_cast<float>(sw) - 0.5f;
-            const float v = flipY * (-sn * dx + cs * dy) + 0.5f * static_cast<float>(sh) - 0.5f;
-            if (u <= -1 || v <= -1 || u >= static_cast<float>(sw) || v >= static_cast<float>(sh))
-                continue;
-            const int iu = static_cast<int>(std::floor(u)), iv = static_cast<int>(std::floor(v));
-            const int fu = static_cast<int>((u - static_cast<float>(iu)) * 128);
-            const int fv = static_cast<int>((v - static_cast<float>(iv)) * 128);
-            const int weights[4] = {(128 - fu) * (128 - fv), fu * (128 - fv), (128 - fu) * fv,
-                                    fu * fv};
-            Uint32 accA = 0, acc[3] = {0, 0, 0};
-            for (int k = 0; k < 4; ++k) {
-                const int tx = iu + (k & 1), ty = iv + (k >> 1);
-                if (tx < 0 || ty < 0 || tx >= sw || ty >= sh || !weights[k]) continue;
-                const Uint32 t = reinterpret_cast<const Uint32*>(pixels + ty * src->pitch)[tx];
-                const Uint32 a = (t & amask) >> ashift;
-                if (!a) continue;
-                const Uint32 wa = static_cast<Uint32>(weights[k]) * a;  // < 2^22
-                accA += wa;
-                for (int c = 0; c < 3; ++c) acc[c] += (wa >> 8) * ((t >> shifts[c]) & 0xFF);
+            const float u = stepU * dx + rowU, v = stepV * dx + rowV;
+            if (!(u > -1 && v > -1 && u < fw && v < fh)) continue;
+            // Truncation is the floor here: both are above -1.
+            const int iu = static_cast<int>(u + 1) - 1, iv = static_cast<int>(v + 1) - 1;
+            const Uint32 fu = static_cast<Uint32>((u - static_cast<float>(iu)) * 128);
+            const Uint32 fv = static_cast<Uint32>((v - static_cast<float>(iv)) * 128);
+            Uint32 texels[4];
+            if (iu >= 0 && iv >= 0 && iu + 1 < sw && iv + 1 < sh) {
+                const auto* top = reinterpret_cast<const Uint32*>(pixels + iv * pitch) + iu;
+                const auto* bottom =
+                    reinterpret_cast<const Uint32*>(pixels + (iv + 1) * pitch) + iu;
+                texels[0] = top[0], texels[1] = top[1], texels[2] = bottom[0];
+                texels[3] = bottom[1];
+            } else {  // at the edge: outside is transparent
+                for (int k = 0; k < 4; ++k) {
+                    const int tx = iu + (k & 1), ty = iv + (k >> 1);
+                    texels[k] = tx < 0 || ty < 0 || tx >= sw || ty >= sh
+                                    ? 0
+                                    : reinterpret_cast<const Uint32*>(pixels + ty * pitch)[tx];
+                }
             }
-            if (!accA) continue;
+            if (!((texels[0] | texels[1] | texels[2] | texels[3]) & amask)) continue;
+            const Uint32 weights[4] = {(128 - fu) * (128 - fv), fu * (128 - fv), (128 - fu) * fv,
+                                       fu * fv};
+            Uint32 accA = 0, acc0 = 0, acc1 = 0, acc2 = 0;
+            for (int k = 0; k < 4; ++k) {
+                const Uint32 t = texels[k];
+                const Uint32 wa = weights[k] * ((t & amask) >> ashift);  // < 2^22
+                accA += wa;
+                const Uint32 w8 = wa >> 8;
+                acc0 += w8 * ((t >> shift0) & 0xFF);
+                acc1 += w8 * ((t >> shift1) & 0xFF);
+                acc2 += w8 * ((t >> shift2) & 0xFF);
+            }
             // accA / 2^14: alpha 0..255; acc / 2^6 / 255: premultiplied colour 0..255.
             const Uint32 alpha = std::min<Uint32>(255, (accA + 8192) >> 14);
-            const Uint32 srcA = (alpha * static_cast<Uint32>(alphaMod) + 127) / 255;
+            const Uint32 srcA = (alpha * alphaMod + 127) / 255;
             if (!srcA) continue;
             Uint32& d = row[x];
-            Uint32 result = d & ~(0xFFu << shifts[0] | 0xFFu << shifts[1] | 0xFFu << shifts[2]);
-            for (int c = 0; c < 3; ++c) {
-                const Uint32 premul = std::min<Uint32>(255, ((acc[c] >> 6) + 127) / 255);
-                const Uint32 s =
-                    premul * static_cast<Uint32>(mods[c]) * static_cast<Uint32>(alphaMod) / 65025;
-                const Uint32 below = (d >> shifts[c]) & 0xFF;
-                result |= std::min<Uint32>(255, s + (below * (255 - srcA) + 127) / 255)
-                          << shifts[c];
-            }
-            d = result;
+            const Uint32 keep = 255 - srcA;
+            const auto channel = [&](Uint32 sum, Uint32 mod, int shift) {
+                const Uint32 premul = std::min<Uint32>(255, ((sum >> 6) + 127) / 255);
+                const Uint32 put = premul * mod * alphaMod / 65025;
+                const Uint32 below = (d >> shift) & 0xFF;
+                return std::min<Uint32>(255, put + (below * keep + 127) / 255) << shift;
+            };
+            d = (d & others) | channel(acc0, mod0, shift0) | channel(acc1, mod1, shift1) |
+                channel(acc2, mod2, shift2);
         }
     }
     if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
