@@ -4,6 +4,10 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -524,5 +528,10 @@ int Main(int argc, char** argv) {
 }  // namespace pisti
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // Picture pixels are large and come and go: they are taken from the system and handed
+    // straight back, instead of staying in the heap (and counted as the game's) once freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     return pisti::Main(argc, argv);
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -149,6 +150,28 @@ SdlCanvas::PictureEntry* SdlCanvas::Picture(const std::string& path) {
     return pos->second.texture ? &pos->second : nullptr;
 }
 
+namespace {
+// Whether every pixel is the same.
+bool Uniform(const SDL_Surface* surface) {
+    const int bpp = surface->format->BytesPerPixel;
+    const auto* base = static_cast<const Uint8*>(surface->pixels);
+    for (int x = 1; x < surface->w; ++x)
+        if (std::memcmp(base, base + x * bpp, static_cast<std::size_t>(bpp)) != 0) return false;
+    const auto rowBytes = static_cast<std::size_t>(surface->w * bpp);
+    for (int y = 1; y < surface->h; ++y)
+        if (std::memcmp(base, base + y * surface->pitch, rowBytes) != 0) return false;
+    return true;
+}
+}  // namespace
+
+namespace {
+// Frames a picture drawn only through its copies keeps its own texture, and the size below
+// which it always does (small pictures, like cards, come and go at many sizes and turns: loading
+// them back would cost more than they hold).
+constexpr std::uint64_t kKeepOriginalFrames = 90;
+constexpr std::size_t kDropOriginalBytes = 1u << 20;
+}  // namespace
+
 // decoded: take it from the decoder if it was decoded ahead.
 bool SdlCanvas::LoadOriginal(PictureEntry& entry, bool decoded) {
     std::optional<PictureDecoder::Decoded> ahead;
@@ -167,6 +190,34 @@ bool SdlCanvas::LoadOriginal(PictureEntry& entry, bool decoded) {
     if (!surface) return false;
     entry.opaque = ahead->opaque;
     const bool plain = !surface->format->palette && !SDL_HasColorKey(surface);
+    if (software_ && plain && PixelBytes(surface->w, surface->h) >= kDropOriginalBytes &&
+        Uniform(surface)) {
+        // One colour all over (a dimming cover): a few pixels of it draw the same.
+        Uint32 colour = 0;
+        if (SDL_ConvertPixels(1, 1, surface->format->format, surface->pixels, surface->pitch,
+                              pixelFormat_, &colour, 4) == 0) {
+            constexpr int kSide = 8;
+            entry.texture =
+                SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
+            const std::vector<Uint32> pixels(kSide * kSide, colour);
+            if (entry.texture &&
+                SDL_UpdateTexture(entry.texture, nullptr, pixels.data(), kSide * 4) == 0) {
+                entry.width = surface->w;
+                entry.height = surface->h;
+                SDL_FreeSurface(surface);
+                SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+                entry.ownBytes = PixelBytes(kSide, kSide);
+                entry.uniform = true;
+                entry.colour = colour;
+                pictureBytes_ += entry.ownBytes;
+                entry.originalUsed = ticks_;
+                entry.dropped = false;
+                return true;
+            }
+            if (entry.texture) SDL_DestroyTexture(entry.texture);
+            entry.texture = nullptr;
+        }
+    }
     if (software_ && plain && surface->format->format != pixelFormat_) {
         // Converted straight into the texture: no third copy of a large picture on the way.
         entry.texture = SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_STREAMING,
@@ -187,7 +238,8 @@ bool SdlCanvas::LoadOriginal(PictureEntry& entry, bool decoded) {
             entry.height = surface->h;
             SDL_FreeSurface(surface);
             SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-            pictureBytes_ += PixelBytes(entry.width, entry.height);
+            entry.ownBytes = PixelBytes(entry.width, entry.height);
+            pictureBytes_ += entry.ownBytes;
             entry.originalUsed = ticks_;
             entry.dropped = false;
             return true;
@@ -219,7 +271,8 @@ bool SdlCanvas::LoadOriginal(PictureEntry& entry, bool decoded) {
     SDL_FreeSurface(surface);
     if (!entry.texture) return false;
     SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-    pictureBytes_ += PixelBytes(entry.width, entry.height);
+    entry.ownBytes = PixelBytes(entry.width, entry.height);
+    pictureBytes_ += entry.ownBytes;
     entry.originalUsed = ticks_;
     entry.dropped = false;
     return true;
@@ -234,14 +287,6 @@ SDL_Texture* SdlCanvas::Original(PictureEntry& entry) {
     entry.originalUsed = ticks_;
     return entry.texture;
 }
-
-namespace {
-// Frames a picture drawn only through its copies keeps its own texture, and the size below
-// which it always does (small pictures, like cards, come and go at many sizes and turns: loading
-// them back would cost more than they hold).
-constexpr std::uint64_t kKeepOriginalFrames = 300;
-constexpr std::size_t kDropOriginalBytes = 1u << 20;
-}  // namespace
 
 void SdlCanvas::Tick() {
     ++ticks_;
@@ -326,7 +371,12 @@ void SdlCanvas::EvictPictures() {
         PictureEntry& entry = oldest->second;
         for (SizedCopy& c : entry.copies) DestroyCopy(c.texture, c.width, c.height);
         for (TurnedCopy& c : entry.turned) DestroyCopy(c.texture, c.textureWidth, c.textureHeight);
-        DestroyCopy(entry.texture, entry.width, entry.height);
+        if (entry.texture) {
+            Forget(entry.texture);
+            SDL_DestroyTexture(entry.texture);  // not while planning: nothing is planned now
+            pictureBytes_ -= std::min(pictureBytes_, entry.ownBytes);
+            freedSinceTrim_ += entry.ownBytes;
+        }
         FreeSpinSource(entry);
         pictures_.erase(oldest);
     }
@@ -334,9 +384,9 @@ void SdlCanvas::EvictPictures() {
 
 SDL_Texture* SdlCanvas::TextureAt(PictureEntry& entry, float w, float h, bool& exact) {
     exact = false;
-    if (!entry.readable) return Original(entry);
+    if (!entry.readable && !entry.uniform) return Original(entry);
     const int iw = static_cast<int>(std::lround(w)), ih = static_cast<int>(std::lround(h));
-    if (iw == entry.width && ih == entry.height) {
+    if (iw == entry.width && ih == entry.height && !entry.uniform) {
         exact = true;
         return Original(entry);
     }
@@ -358,7 +408,9 @@ SDL_Texture* SdlCanvas::TextureAt(PictureEntry& entry, float w, float h, bool& e
     copy->lastUsed = frame_;
     if (!copy->texture && copy->hits >= 3) {  // steady for three frames: worth a copy
         SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, iw, ih, 32, pixelFormat_);
-        if (SDL_Surface* pixels = sized ? LockPixels(entry) : nullptr) {
+        if (sized && entry.uniform) {  // what stretching it would give
+            if (SDL_FillRect(sized, nullptr, entry.colour) == 0) copy->texture = CopyTexture(sized);
+        } else if (SDL_Surface* pixels = sized ? LockPixels(entry) : nullptr) {
             const bool stretched = SDL_SoftStretchLinear(pixels, nullptr, sized, nullptr) == 0;
             UnlockPixels(entry, pixels);
             if (stretched) copy->texture = CopyTexture(sized);

@@ -137,7 +137,11 @@ class SdlCanvas {
         // Software renderers: a streaming texture whose pixels sized and turned copies are
         // made from (so the picture is not held twice, as a surface and as a texture).
         bool readable = false;
-        bool opaque = false;  // no alpha channel: copied without blending
+        bool opaque = false;       // no alpha channel: copied without blending
+        std::size_t ownBytes = 0;  // of its texture
+        // One colour all over: its texture is a few pixels of it, its copies are filled.
+        bool uniform = false;
+        std::uint32_t colour = 0;
         // Software renderers: once only its copies have been drawn for a while, the picture's
         // own texture goes, and comes back from the file when wanted again.
         std::string path;
