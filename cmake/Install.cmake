@@ -89,8 +89,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Libraries come from dpkg-shlibdeps; linked fonts from the packages that own them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "${PISTI_FONT_PACKAGES}")
+# Libraries come from dpkg-shlibdeps, but for SDL2_mixer, which the game loads itself; linked
+# fonts from the packages that own them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0 (>= 2.6)")
+if(PISTI_FONT_PACKAGES)
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${PISTI_FONT_PACKAGES}")
+endif()
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PISTI_HOMEPAGE})
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)

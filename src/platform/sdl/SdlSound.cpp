@@ -8,12 +8,50 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <type_traits>
 
 #if defined(__linux__)
 #include <dlfcn.h>
 #endif
 
 namespace pisti {
+
+// The few SDL2_mixer calls the game makes, found in the library once it is loaded.
+struct SdlSound::Mixer {
+    void* library = nullptr;
+    int (*openAudio)(int, Uint16, int, int) = nullptr;
+    int (*allocateChannels)(int) = nullptr;
+    Mix_Chunk* (*loadWavRw)(SDL_RWops*, int) = nullptr;
+    int (*playChannel)(int, Mix_Chunk*, int) = nullptr;
+    int (*volume)(int, int) = nullptr;
+    int (*haltChannel)(int) = nullptr;
+    void (*freeChunk)(Mix_Chunk*) = nullptr;
+    void (*closeAudio)() = nullptr;
+
+    ~Mixer() {
+        if (library) SDL_UnloadObject(library);
+    }
+    // Empty when all is found; else what is missing.
+    std::string Load() {
+        library = SDL_LoadObject("libSDL2_mixer-2.0.so.0");
+        if (!library) return std::string("no SDL2_mixer: ") + SDL_GetError();
+        std::string missing;
+        const auto find = [&](auto& call, const char* name) {
+            call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(
+                SDL_LoadFunction(library, name));
+            if (!call) missing += std::string(missing.empty() ? "" : ", ") + name;
+        };
+        find(openAudio, "Mix_OpenAudio");
+        find(allocateChannels, "Mix_AllocateChannels");
+        find(loadWavRw, "Mix_LoadWAV_RW");
+        find(playChannel, "Mix_PlayChannel");
+        find(volume, "Mix_Volume");
+        find(haltChannel, "Mix_HaltChannel");
+        find(freeChunk, "Mix_FreeChunk");
+        find(closeAudio, "Mix_CloseAudio");
+        return missing.empty() ? "" : "SDL2_mixer lacks " + missing;
+    }
+};
 
 namespace {
 // Clips asked for while the device is being opened, and how late one may still start.
@@ -71,13 +109,17 @@ void SdlSound::OpenDevice() {
 #if defined(__linux__)
         QuietAlsa();
 #endif
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            failure = SDL_GetError();
-        } else if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-            failure = Mix_GetError();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        } else {
-            Mix_AllocateChannels(16);
+        auto mixer = std::make_unique<Mixer>();
+        failure = mixer->Load();
+        if (failure.empty() && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) failure = SDL_GetError();
+        if (failure.empty()) {
+            if (mixer->openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+                failure = Mix_GetError();
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            } else {
+                mixer->allocateChannels(16);
+                mix_ = std::move(mixer);
+            }
         }
     }
     std::lock_guard<std::mutex> lock(mutex_);
@@ -97,10 +139,10 @@ void SdlSound::OpenDevice() {
 SdlSound::~SdlSound() {
     if (opener_) SDL_WaitThread(opener_, nullptr);
     if (!open_) return;
-    Mix_HaltChannel(-1);
+    mix_->haltChannel(-1);
     for (auto& [path, chunk] : chunks_)
-        if (chunk) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
+        if (chunk) mix_->freeChunk(chunk);
+    mix_->closeAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -122,7 +164,8 @@ Mix_Chunk* SdlSound::Chunk(const std::string& path, bool quiet) {
     if (it != chunks_.end()) return it->second;
     Mix_Chunk* chunk = nullptr;
     if (path.find("..") == std::string::npos)
-        chunk = Mix_LoadWAV((assetsDir_ + "/" + path + ".wav").c_str());
+        chunk =
+            mix_->loadWavRw(SDL_RWFromFile((assetsDir_ + "/" + path + ".wav").c_str(), "rb"), 1);
     if (!chunk && quiet) {
         notes_.push_back("no sound at '" + path + "': " + Mix_GetError());
     } else if (!chunk && log_) {
@@ -136,8 +179,8 @@ void SdlSound::Play(const std::string& path, float level, bool quiet) {
     if (level <= 0) return;
     Mix_Chunk* chunk = Chunk(path, quiet);
     if (!chunk) return;
-    const int channel = Mix_PlayChannel(-1, chunk, 0);
-    if (channel >= 0) Mix_Volume(channel, static_cast<int>(std::lround(level * MIX_MAX_VOLUME)));
+    const int channel = mix_->playChannel(-1, chunk, 0);
+    if (channel >= 0) mix_->volume(channel, static_cast<int>(std::lround(level * MIX_MAX_VOLUME)));
 }
 
 void SdlSound::PlayClip(const std::string& path, float volume) {
@@ -156,7 +199,7 @@ void SdlSound::SetMasterVolume(float volume) {
     FlushNotes();
     master_ = std::clamp(volume, 0.0f, 1.0f);
     // Clips already playing follow the master too (0 silences them at once).
-    if (open_ && master_ <= 0) Mix_HaltChannel(-1);
+    if (open_ && master_ <= 0) mix_->haltChannel(-1);
 }
 
 }  // namespace pisti

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -15,7 +16,8 @@ struct SDL_Thread;
 namespace pisti {
 
 // One-shot clips through SDL2_mixer, "Sounds/NAME" -> <assets>/Sounds/NAME.wav, chunks cached.
-// The device is opened on a thread of its own, so the first frame never waits for it; clips
+// The device is opened on a thread of its own, so the first frame never waits for it (nor for
+// loading SDL2_mixer and the many sound libraries it brings, which happens there too); clips
 // asked for meanwhile are played once it answers (unless they are stale by then). Without an
 // audio device it stays silent after one attempt and says so once in the developer log.
 class SdlSound : public SoundService {
@@ -40,6 +42,7 @@ class SdlSound : public SoundService {
         float level = 0;
         Clock::time_point asked;
     };
+    struct Mixer;  // SDL2_mixer, loaded when the device is opened
     void OpenDevice();
     void FlushNotes();                                            // under mutex_, main thread
     Mix_Chunk* Chunk(const std::string& path, bool quiet);        // under mutex_
@@ -55,6 +58,7 @@ class SdlSound : public SoundService {
     std::vector<Pending> pending_;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
     SDL_Thread* opener_ = nullptr;  // an SDL thread, so SDL tidies up what it keeps per thread
+    std::unique_ptr<Mixer> mix_;    // set by the opening thread before open_
 };
 
 // Whether an audio device could answer at all: a sound server's socket, or a sound card.
