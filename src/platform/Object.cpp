@@ -157,11 +157,6 @@ float GameObject::Alpha() const {
     return 1.0f;
 }
 
-void GameObject::SetAlpha(float alpha) {
-    if (picture) picture->color.a = alpha;
-    if (text) text->color.a = alpha;
-}
-
 void GameObject::SetColor(Color color) {
     if (picture)
         picture->color = color;

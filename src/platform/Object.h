@@ -37,6 +37,7 @@ class ObjRef {
     friend bool operator==(const ObjRef& l, const ObjRef& r) { return l.id_ == r.id_; }
 
   private:
+    friend class TweenEngine;  // resolves its targets without a call per tween
     World* world_ = nullptr;
     ObjectId id_;
 };
@@ -133,7 +134,10 @@ class GameObject {
 
     // Alpha of the picture and the text label, whichever the object has.
     float Alpha() const;
-    void SetAlpha(float alpha);
+    void SetAlpha(float alpha) {  // inline: fades write it every frame
+        if (picture) picture->color.a = alpha;
+        if (text) text->color.a = alpha;
+    }
     void SetColor(Color color);  // picture colour, or text colour for a text-only object
 
     template <class T>

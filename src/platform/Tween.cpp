@@ -7,7 +7,9 @@
 
 namespace pisti {
 
-float ApplyEase(Ease ease, float t) {
+namespace {
+
+inline float Eased(Ease ease, float t) {
     switch (ease) {
         case Ease::Linear:
             return t;
@@ -28,6 +30,12 @@ float ApplyEase(Ease ease, float t) {
         }
     }
     return t;
+}
+
+}  // namespace
+
+float ApplyEase(Ease ease, float t) {
+    return Eased(ease, t);
 }
 
 Tween& Tween::SetLoops(int count, LoopType type) {
@@ -120,13 +128,12 @@ enum class Progress { Running, Finished, Dead };
 
 }  // namespace
 
+// A running sequence. Plain tweens run in the engine's own arrays; the helpers below serve both.
 struct TweenRunner {
     TweenId id = 0;
     bool alive = true;
-    bool isSequence = false;
     bool started = false;
     ObjRef boundTo;
-    Tween single;
     Sequence sequence;
     std::size_t step = 0;
     float stepElapsed = 0;
@@ -157,7 +164,7 @@ struct TweenRunner {
         if (Released(t)) return true;
         GameObject* o = t.target_.get();
         if (!o) return false;
-        const float e = ApplyEase(t.ease_, fraction);
+        const float e = Eased(t.ease_, fraction);
         WriteProperty(*o, t.property_, t.from_ + t.change_ * e);
         return true;
     }
@@ -197,15 +204,6 @@ struct TweenRunner {
         }
     }
 
-    // Returns false when the runner is done (finished or dropped).
-    bool Advance(float dt) {
-        if (!isSequence) {
-            Progress p = AdvanceTween(single, dt, true);
-            return p == Progress::Running;
-        }
-        return AdvanceSequence(dt);
-    }
-
     // Tweens start lazily on their first loop; later loops reuse the values set up below.
     bool StartStep() {
         Sequence::Step& s = sequence.steps_[step];
@@ -223,6 +221,7 @@ struct TweenRunner {
         return alive;
     }
 
+    // Returns false when the sequence is done (finished or dropped).
     bool AdvanceSequence(float dt) {
         auto& steps = sequence.steps_;
         for (;;) {
@@ -278,15 +277,6 @@ struct TweenRunner {
 
     bool Start() {
         started = true;
-        if (!isSequence) {
-            if (!StartTween(single)) return false;
-            if (!alive) return false;
-            if (single.duration_ == 0) {
-                float dt = 0;
-                return AdvanceTween(single, dt, true) == Progress::Running;
-            }
-            return Apply(single, 0.0f);
-        }
         if (sequence.onStart_) sequence.onStart_();
         if (!alive) return false;
         if (sequence.steps_.empty()) {
@@ -344,42 +334,118 @@ float Sequence::Duration() const {
     return total;
 }
 
+// A running plain tween as the frame loop reads it: one cache line, nothing behind a pointer.
+struct TweenEngine::Live {
+    ObjRef target;
+    Vec3 from;
+    Vec3 change;
+    float elapsed = 0;
+    float duration = 0;
+    TweenId id = 0;
+    TweenProperty property = TweenProperty::Position;
+    Ease ease = Ease::Linear;
+    std::uint8_t flags = 0;
+};
+
+// The rest of a running plain tween, read only where a loop ends or it lets go.
+struct TweenEngine::LiveRest {
+    Vec3 to;
+    int loops = 1;
+    int loopsDone = 0;
+    LoopType loopType = LoopType::Restart;
+    Callback onComplete;
+    std::function<bool()> holds;
+};
+
+struct TweenEngine::Incoming {
+    TweenId id = 0;
+    bool alive = true;
+    ObjRef boundTo;
+    Tween single;
+    std::unique_ptr<TweenRunner> sequence;  // null for a plain tween
+};
+
+namespace {
+
+// Live::flags. A tween with nothing but kAlive set takes the frame loop's short way.
+constexpr std::uint8_t kAlive = 1;
+constexpr std::uint8_t kWatch = 2;     // has a `While` still to ask
+constexpr std::uint8_t kReleased = 4;  // let go of its object
+constexpr std::uint8_t kFinished = 8;  // its completion callback is running
+
+TweenId IdOf(const std::unique_ptr<TweenRunner>& r) {
+    return r->id;
+}
+template <class Entry>
+TweenId IdOf(const Entry& e) {
+    return e.id;
+}
+
+// Every list is in play order, and ids rise with it.
+// Objects lie wherever the heap put them; the loop asks for the next ones' lines early.
+constexpr std::size_t kPrefetchAhead = 16;
+inline void Prefetch(const GameObject& o, TweenProperty p) {
+    if (p == TweenProperty::Alpha) {
+        __builtin_prefetch(reinterpret_cast<const char*>(&o.picture) + sizeof o.picture - 1, 1);
+        __builtin_prefetch(reinterpret_cast<const char*>(&o.text) + sizeof o.text - 1, 1);
+    } else {
+        __builtin_prefetch(&o.localPosition, 1);
+    }
+}
+
+template <class List>
+auto FindId(List& list, TweenId id) {
+    auto it = std::lower_bound(list.begin(), list.end(), id,
+                               [](const auto& e, TweenId wanted) { return IdOf(e) < wanted; });
+    return it != list.end() && IdOf(*it) == id ? &*it : nullptr;
+}
+
+}  // namespace
+
 TweenEngine::TweenEngine() = default;
 TweenEngine::~TweenEngine() = default;
 
-void TweenEngine::SetCapacity(int tweens, int sequences) {
-    const auto wanted = static_cast<std::size_t>(std::max(tweens, 0) + std::max(sequences, 0));
-    runners_.reserve(wanted);
-    incoming_.reserve(std::max<std::size_t>(64, wanted / 4));
-    while (spare_.size() < wanted / 2) spare_.push_back(std::make_unique<TweenRunner>());
+inline GameObject* TweenEngine::Resolve(const ObjRef& ref) {
+    return ref.world_ ? ref.world_->Get(ref.id_) : nullptr;
 }
 
-namespace {
-std::unique_ptr<TweenRunner> TakeRunner(std::vector<std::unique_ptr<TweenRunner>>& spare) {
-    if (spare.empty()) return std::make_unique<TweenRunner>();
-    auto r = std::move(spare.back());
-    spare.pop_back();
-    return r;
+inline void TweenEngine::Drop(Live& t) {
+    if (!(t.flags & kAlive)) return;
+    t.flags &= static_cast<std::uint8_t>(~kAlive);
+    ++dropped_;
 }
-}  // namespace
+
+void TweenEngine::SetCapacity(int tweens, int sequences) {
+    const auto singles = static_cast<std::size_t>(std::max(tweens, 0));
+    const auto runs = static_cast<std::size_t>(std::max(sequences, 0));
+    // The callback of a tween in these arrays may be running: never move them then.
+    if (!advancing_) {
+        live_.reserve(singles);
+        liveRest_.reserve(singles);
+    }
+    sequences_.reserve(runs);
+    incoming_.reserve(std::max<std::size_t>(64, (singles + runs) / 4));
+    while (spare_.size() < runs / 2) spare_.push_back(std::make_unique<TweenRunner>());
+}
 
 TweenId TweenEngine::Play(Tween tween) {
-    auto r = TakeRunner(spare_);
-    r->id = nextId_++;
-    r->alive = true;
-    r->isSequence = false;
-    r->started = false;
-    r->boundTo = tween.target_;
-    r->single = std::move(tween);
-    incoming_.push_back(std::move(r));
-    return incoming_.back()->id;
+    Incoming& in = incoming_.emplace_back();
+    in.id = nextId_++;
+    in.boundTo = tween.target_;
+    in.single = std::move(tween);
+    return in.id;
 }
 
 TweenId TweenEngine::Play(Sequence sequence) {
-    auto r = TakeRunner(spare_);
+    std::unique_ptr<TweenRunner> r;
+    if (spare_.empty()) {
+        r = std::make_unique<TweenRunner>();
+    } else {
+        r = std::move(spare_.back());
+        spare_.pop_back();
+    }
     r->id = nextId_++;
     r->alive = true;
-    r->isSequence = true;
     r->started = false;
     r->step = 0;
     r->stepElapsed = 0;
@@ -396,32 +462,39 @@ TweenId TweenEngine::Play(Sequence sequence) {
         sequence.loops_ = 1;
     }
     r->sequence = std::move(sequence);
-    incoming_.push_back(std::move(r));
-    return incoming_.back()->id;
+    Incoming& in = incoming_.emplace_back();
+    in.id = r->id;
+    in.boundTo = r->boundTo;
+    in.sequence = std::move(r);
+    return in.id;
 }
 
 void TweenEngine::Kill(TweenId id) {
-    for (auto* list : {&runners_, &incoming_})
-        for (auto& r : *list)
-            if (r->id == id) r->alive = false;
+    if (Live* t = FindId(live_, id)) Drop(*t);
+    if (auto* r = FindId(sequences_, id)) (*r)->alive = false;
+    if (Incoming* in = FindId(incoming_, id)) in->alive = false;
 }
 
 void TweenEngine::KillTarget(ObjRef target) {
-    for (auto* list : {&runners_, &incoming_})
-        for (auto& r : *list)
-            if (r->boundTo == target) r->alive = false;
+    for (Live& t : live_)
+        if (t.target == target) Drop(t);
+    for (auto& r : sequences_)
+        if (r->boundTo == target) r->alive = false;
+    for (Incoming& in : incoming_)
+        if (in.boundTo == target) in.alive = false;
 }
 
 void TweenEngine::KillAll() {
-    for (auto* list : {&runners_, &incoming_})
-        for (auto& r : *list) r->alive = false;
+    for (Live& t : live_) Drop(t);
+    for (auto& r : sequences_) r->alive = false;
+    for (Incoming& in : incoming_) in.alive = false;
 }
 
 bool TweenEngine::IsPlaying(TweenId id) const {
-    for (const auto* list : {&runners_, &incoming_})
-        for (const auto& r : *list)
-            if (r->id == id && r->alive) return true;
-    return false;
+    if (const Live* t = FindId(live_, id); t && (t->flags & kAlive)) return true;
+    if (const auto* r = FindId(sequences_, id); r && (*r)->alive) return true;
+    const Incoming* in = FindId(incoming_, id);
+    return in && in->alive;
 }
 
 bool TweenEngine::Moves(ObjRef target) const {
@@ -429,72 +502,246 @@ bool TweenEngine::Moves(ObjRef target) const {
 }
 
 bool TweenEngine::MovesAny(const std::vector<ObjRef>& targets) const {
+    auto aimed = [&](const ObjRef& t) {
+        return std::find(targets.begin(), targets.end(), t) != targets.end();
+    };
     auto writes = [&](const Tween& t) {
         if (t.finished_ || t.released_ || (t.holds_ && !t.holds_())) return false;
-        return std::find(targets.begin(), targets.end(), t.target_) != targets.end();
+        return aimed(t.target_);
     };
-    for (const auto* list : {&runners_, &incoming_})
-        for (const auto& r : *list) {
-            if (!r->alive) continue;
-            if (!r->isSequence) {
-                if (writes(r->single)) return true;
-                continue;
-            }
-            const auto& steps = r->sequence.steps_;
-            // A looping sequence comes round to its earlier steps again.
-            const std::size_t from = r->sequence.loops_ == 1 && r->started ? r->step : 0;
-            for (std::size_t i = from; i < steps.size(); ++i)
-                for (const Tween& t : steps[i].tweens)
-                    if (writes(t)) return true;
+    auto sequenceWrites = [&](const TweenRunner& r) {
+        const auto& steps = r.sequence.steps_;
+        // A looping sequence comes round to its earlier steps again.
+        const std::size_t from = r.sequence.loops_ == 1 && r.started ? r.step : 0;
+        for (std::size_t i = from; i < steps.size(); ++i)
+            for (const Tween& t : steps[i].tweens)
+                if (writes(t)) return true;
+        return false;
+    };
+    // In play order, as `While` answers may have side effects.
+    std::size_t next = 0;
+    for (std::size_t q = 0; q <= sequences_.size(); ++q) {
+        const TweenId before = q < sequences_.size() ? sequences_[q]->id : nextId_;
+        for (; next < live_.size() && live_[next].id < before; ++next) {
+            const Live& t = live_[next];
+            if (!(t.flags & kAlive) || (t.flags & (kFinished | kReleased))) continue;
+            if ((t.flags & kWatch) && !liveRest_[next].holds()) continue;
+            if (aimed(t.target)) return true;
         }
+        if (q < sequences_.size() && sequences_[q]->alive && sequenceWrites(*sequences_[q]))
+            return true;
+    }
+    for (const Incoming& in : incoming_) {
+        if (!in.alive) continue;
+        if (in.sequence ? sequenceWrites(*in.sequence) : writes(in.single)) return true;
+    }
     return false;
 }
 
 std::size_t TweenEngine::ActiveCount() const {
     std::size_t n = 0;
-    for (const auto* list : {&runners_, &incoming_})
-        for (const auto& r : *list) n += r->alive ? 1 : 0;
+    for (const Live& t : live_) n += t.flags & kAlive;
+    for (const auto& r : sequences_) n += r->alive ? 1 : 0;
+    for (const Incoming& in : incoming_) n += in.alive ? 1 : 0;
     return n;
+}
+
+bool TweenEngine::StartSingle(Tween& t, TweenId id) {
+    if (!TweenRunner::StartTween(t)) return false;
+    if (t.duration_ == 0) {
+        float dt = 0;
+        if (TweenRunner::AdvanceTween(t, dt, true) != Progress::Running) return false;
+    } else if (!TweenRunner::Apply(t, 0.0f)) {
+        return false;
+    }
+    Live& live = live_.emplace_back();
+    live.target = t.target_;
+    live.from = t.from_;
+    live.change = t.change_;
+    live.elapsed = t.elapsed_;
+    live.duration = t.duration_;
+    live.id = id;
+    live.property = t.property_;
+    live.ease = t.ease_;
+    live.flags = kAlive;
+    if (t.released_)
+        live.flags |= kReleased;
+    else if (t.holds_)
+        live.flags |= kWatch;
+    if (t.finished_) live.flags |= kFinished;
+    LiveRest& rest = liveRest_.emplace_back();
+    rest.to = t.to_;
+    rest.loops = t.loops_;
+    rest.loopsDone = t.loopsDone_;
+    rest.loopType = t.loopType_;
+    rest.onComplete = std::move(t.onComplete_);
+    rest.holds = std::move(t.holds_);
+    return true;
+}
+
+// The long way of a plain tween: the same steps as a sequence's tween (endless loops allowed),
+// on the split arrays. Callbacks may grow other lists, so entries are looked up afresh after them.
+bool TweenEngine::ApplySingle(std::size_t i, float fraction) {
+    if ((live_[i].flags & kWatch) && !liveRest_[i].holds())
+        live_[i].flags = static_cast<std::uint8_t>((live_[i].flags & ~kWatch) | kReleased);
+    const Live& t = live_[i];
+    if (t.flags & kReleased) return true;
+    GameObject* o = Resolve(t.target);
+    if (!o) return false;
+    WriteProperty(*o, t.property, t.from + t.change * Eased(t.ease, fraction));
+    return true;
+}
+
+bool TweenEngine::AdvanceSingle(std::size_t i, float dt) {
+    if (live_[i].flags & kFinished) return false;
+    for (;;) {
+        {
+            Live& t = live_[i];
+            const float remaining = t.duration - t.elapsed;
+            if (dt < remaining) {
+                t.elapsed += dt;
+                return ApplySingle(i, t.elapsed / t.duration);
+            }
+            dt -= remaining;
+        }
+        if (!ApplySingle(i, 1.0f)) return false;
+        Live& t = live_[i];
+        LiveRest& r = liveRest_[i];
+        ++r.loopsDone;
+        const bool endless = r.loops < 0 && t.duration > 0;
+        if (!endless && r.loopsDone >= std::max(r.loops, 1)) {
+            t.flags |= kFinished;
+            if (r.onComplete) r.onComplete();
+            return false;
+        }
+        t.elapsed = 0;
+        switch (r.loopType) {
+            case LoopType::Restart:
+                break;
+            case LoopType::Yoyo:
+                std::swap(t.from, r.to);
+                t.change = r.to - t.from;
+                break;
+            case LoopType::Incremental:
+                t.from = r.to;
+                r.to = r.to + t.change;
+                break;
+        }
+    }
+}
+
+// Advances the plain tweens from `next` on that were played before `before`.
+void TweenEngine::AdvanceLive(std::size_t& next, std::size_t end, TweenId before, float dt) {
+    Live* live = live_.data();
+    std::size_t i = next;
+    for (; i < end && live[i].id < before; ++i) {
+        if (i + kPrefetchAhead < end) {
+            const Live& ahead = live[i + kPrefetchAhead];
+            if (const GameObject* o = Resolve(ahead.target)) Prefetch(*o, ahead.property);
+            if (ahead.duration - ahead.elapsed <= dt)
+                __builtin_prefetch(&liveRest_[i + kPrefetchAhead]);
+        }
+        Live& t = live[i];
+        if (t.flags == kAlive) {
+            // Mid-loop with nothing to ask: the whole step, inline.
+            const float remaining = t.duration - t.elapsed;
+            if (dt < remaining) {
+                t.elapsed += dt;
+                if (GameObject* o = Resolve(t.target)) {
+                    const float e = Eased(t.ease, t.elapsed / t.duration);
+                    switch (t.property) {  // the plain writes inline, the same sums
+                        case TweenProperty::Alpha:
+                            o->SetAlpha(t.from.x + t.change.x * e);
+                            break;
+                        case TweenProperty::Scale:
+                            o->localScale = t.from + t.change * e;
+                            break;
+                        case TweenProperty::LocalPosition:
+                            o->localPosition = t.from + t.change * e;
+                            break;
+                        default:
+                            WriteProperty(*o, t.property, t.from + t.change * e);
+                            break;
+                    }
+                } else {
+                    Drop(t);
+                }
+                continue;
+            }
+        } else if (!(t.flags & kAlive)) {
+            continue;
+        }
+        if (!AdvanceSingle(i, dt)) Drop(live_[i]);
+        live = live_.data();
+    }
+    next = i;
 }
 
 void TweenEngine::StartIncoming() {
     // Starting may play further tweens (start callbacks, zero-length tweens); they start too.
+    // What is being started is in no list yet, as far as callbacks can tell.
     for (int guard = 0; !incoming_.empty() && guard < 1000; ++guard) {
         starting_.swap(incoming_);
-        for (auto& r : starting_) {
-            if (r->alive && !r->Start()) r->alive = false;
-            runners_.push_back(std::move(r));
+        for (Incoming& in : starting_) {
+            if (!in.sequence) {
+                if (in.alive) StartSingle(in.single, in.id);
+                continue;
+            }
+            std::unique_ptr<TweenRunner> r = std::move(in.sequence);
+            if (!in.alive || !r->Start()) {
+                r->sequence = Sequence();
+                spare_.push_back(std::move(r));
+                continue;
+            }
+            sequences_.push_back(std::move(r));
         }
         starting_.clear();
     }
 }
 
 void TweenEngine::Update(float dt) {
-    updating_ = true;
-    // Index loop: callbacks may play new tweens, which go to `incoming_`, never here.
-    const std::size_t count = runners_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        TweenRunner& r = *runners_[i];
-        if (!r.alive) continue;
-        if (!r.Advance(dt)) r.alive = false;
+    // Index loops: callbacks may play new tweens, which go to `incoming_`, never here. Plain
+    // tweens and sequences advance in play order, as one list would.
+    advancing_ = true;
+    const std::size_t singles = live_.size();
+    const std::size_t sequences = sequences_.size();
+    std::size_t next = 0;
+    for (std::size_t q = 0; q < sequences; ++q) {
+        AdvanceLive(next, singles, sequences_[q]->id, dt);
+        TweenRunner& r = *sequences_[q];
+        if (r.alive && !r.AdvanceSequence(dt)) r.alive = false;
     }
+    AdvanceLive(next, singles, nextId_, dt);
+    advancing_ = false;
     StartIncoming();
-    // Drop finished runners, keeping play order for the rest.
+    // Drop finished tweens, keeping play order for the rest.
+    if (dropped_ > 0) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < live_.size(); ++i) {
+            if (!(live_[i].flags & kAlive)) continue;
+            if (kept != i) {
+                live_[kept] = live_[i];
+                liveRest_[kept] = std::move(liveRest_[i]);
+            }
+            ++kept;
+        }
+        live_.erase(live_.begin() + static_cast<std::ptrdiff_t>(kept), live_.end());
+        liveRest_.erase(liveRest_.begin() + static_cast<std::ptrdiff_t>(kept), liveRest_.end());
+        dropped_ = 0;
+    }
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < runners_.size(); ++i) {
-        if (runners_[i]->alive) {
-            if (kept != i) std::swap(runners_[kept], runners_[i]);
+    for (std::size_t i = 0; i < sequences_.size(); ++i) {
+        if (sequences_[i]->alive) {
+            if (kept != i) std::swap(sequences_[kept], sequences_[i]);
             ++kept;
         }
     }
-    while (runners_.size() > kept) {
-        auto& r = runners_.back();
-        r->single = Tween();
+    while (sequences_.size() > kept) {
+        auto& r = sequences_.back();
         r->sequence = Sequence();
         spare_.push_back(std::move(r));
-        runners_.pop_back();
+        sequences_.pop_back();
     }
-    updating_ = false;
 }
 
 }  // namespace pisti

@@ -172,13 +172,27 @@ class TweenEngine {
     std::size_t ActiveCount() const;
 
   private:
+    struct Live;      // what a frame reads of a running plain tween
+    struct LiveRest;  // the rest of it: read at its ends only
+    struct Incoming;
     void StartIncoming();
-    std::vector<std::unique_ptr<TweenRunner>> runners_;
-    std::vector<std::unique_ptr<TweenRunner>> incoming_;
-    std::vector<std::unique_ptr<TweenRunner>> starting_;
+    bool StartSingle(Tween& tween, TweenId id);
+    bool AdvanceSingle(std::size_t index, float dt);
+    static GameObject* Resolve(const ObjRef& ref);
+    void Drop(Live& live);
+    bool ApplySingle(std::size_t index, float fraction);
+    void AdvanceLive(std::size_t& next, std::size_t end, TweenId before, float dt);
+    // Plain tweens and sequences apart, each in play order (ids rise with it); a frame walks
+    // both in step so that writes keep play order.
+    std::vector<Live> live_;
+    std::vector<LiveRest> liveRest_;
+    std::vector<std::unique_ptr<TweenRunner>> sequences_;
+    std::vector<Incoming> incoming_;
+    std::vector<Incoming> starting_;
     std::vector<std::unique_ptr<TweenRunner>> spare_;
     TweenId nextId_ = 1;
-    bool updating_ = false;
+    std::size_t dropped_ = 0;  // dead entries in `live_`
+    bool advancing_ = false;
 };
 
 }  // namespace pisti

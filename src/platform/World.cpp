@@ -38,12 +38,8 @@ ObjRef World::Create(std::string name, ObjRef parent) {
     return object.Ref();
 }
 
-GameObject* ObjRef::get() const { return world_ ? world_->Get(id_) : nullptr; }
-
-GameObject* World::Get(ObjectId id) const {
-    if (id.generation == 0 || id.index >= slots_.size()) return nullptr;
-    const Slot& slot = slots_[id.index];
-    return slot.generation == id.generation ? slot.object.get() : nullptr;
+GameObject* ObjRef::get() const {
+    return world_ ? world_->Get(id_) : nullptr;
 }
 
 void World::IndexAdd(std::unordered_map<std::string, std::vector<ObjectId>>& index,

@@ -88,6 +88,12 @@ class World {
     std::size_t liveCount_ = 0;
 };
 
+inline GameObject* World::Get(ObjectId id) const {
+    if (id.generation == 0 || id.index >= slots_.size()) return nullptr;
+    const Slot& slot = slots_[id.index];
+    return slot.generation == id.generation ? slot.object.get() : nullptr;
+}
+
 template <class T>
 T* World::FindComponent() const {
     auto it = byClass_.find(std::type_index(typeid(T)));
