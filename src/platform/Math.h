@@ -43,7 +43,9 @@ struct Affine {
 
     static Affine Compose(Vec3 position, float rotationDegrees, float scaleX, float scaleY) {
         const float radians = rotationDegrees * 3.14159265358979f / 180.0f;
-        const float cs = std::cos(radians), sn = std::sin(radians);
+        // cos(±0) is exactly 1 and sin(±0) exactly ±0: unturned objects skip the library.
+        const float cs = radians == 0 ? 1.0f : std::cos(radians);
+        const float sn = radians == 0 ? radians : std::sin(radians);
         return {cs * scaleX, sn * scaleX, -sn * scaleY, cs * scaleY, position.x, position.y};
     }
     Affine operator*(const Affine& o) const {

@@ -47,8 +47,13 @@ void GameObject::SetActive(bool active) {
 }
 
 Affine GameObject::WorldMatrix() const {
-    const float sx = localScale.x * std::cos(localRotation.y * 3.14159265358979f / 180.0f);
-    const float sy = localScale.y * std::cos(localRotation.x * 3.14159265358979f / 180.0f);
+    // cos(±0) is exactly 1: objects not turned about x or y skip the library call.
+    auto cosDegrees = [](float degrees) {
+        const float radians = degrees * 3.14159265358979f / 180.0f;
+        return radians == 0 ? 1.0f : std::cos(radians);
+    };
+    const float sx = localScale.x * cosDegrees(localRotation.y);
+    const float sy = localScale.y * cosDegrees(localRotation.x);
     Affine local = Affine::Compose(localPosition, localRotation.z, sx, sy);
     if (GameObject* p = parent_ ? world_->Get(parent_) : nullptr) return p->WorldMatrix() * local;
     return local;

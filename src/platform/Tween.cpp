@@ -384,6 +384,7 @@ TweenId IdOf(const Entry& e) {
 // Every list is in play order, and ids rise with it.
 // Objects lie wherever the heap put them; the loop asks for the next ones' lines early.
 constexpr std::size_t kPrefetchAhead = 16;
+constexpr std::size_t kPrefetchFrom = 2048;
 inline void Prefetch(const GameObject& o, TweenProperty p) {
     if (p == TweenProperty::Alpha) {
         __builtin_prefetch(reinterpret_cast<const char*>(&o.picture) + sizeof o.picture - 1, 1);
@@ -632,10 +633,17 @@ bool TweenEngine::AdvanceSingle(std::size_t i, float dt) {
 
 // Advances the plain tweens from `next` on that were played before `before`.
 void TweenEngine::AdvanceLive(std::size_t& next, std::size_t end, TweenId before, float dt) {
+    const auto stop = static_cast<std::size_t>(
+        std::lower_bound(live_.begin() + static_cast<std::ptrdiff_t>(next),
+                         live_.begin() + static_cast<std::ptrdiff_t>(end), before,
+                         [](const Live& t, TweenId id) { return t.id < id; }) -
+        live_.begin());
+    // Few tweens' objects stay in the cache anyway.
+    const bool fetchAhead = live_.size() >= kPrefetchFrom;
     Live* live = live_.data();
     std::size_t i = next;
-    for (; i < end && live[i].id < before; ++i) {
-        if (i + kPrefetchAhead < end) {
+    for (; i < stop; ++i) {
+        if (fetchAhead && i + kPrefetchAhead < stop) {
             const Live& ahead = live[i + kPrefetchAhead];
             if (const GameObject* o = Resolve(ahead.target)) Prefetch(*o, ahead.property);
             if (ahead.duration - ahead.elapsed <= dt)
