@@ -667,6 +667,12 @@ void TweenEngine::AdvanceLive(std::size_t& next, std::size_t end, TweenId before
                         case TweenProperty::LocalPosition:
                             o->localPosition = t.from + t.change * e;
                             break;
+                        case TweenProperty::Position:
+                            o->SetWorldPosition(t.from + t.change * e);
+                            break;
+                        case TweenProperty::Rotation:
+                            o->SetWorldRotation(t.from + t.change * e);
+                            break;
                         default:
                             WriteProperty(*o, t.property, t.from + t.change * e);
                             break;
