@@ -59,6 +59,13 @@ TEST_F(TweenOrderTest, TheLastPlayedOfTheTweensStillRunningWritesLastWhateverThe
           {true, 0.6f, 0.205f}},
          -1,
          0},
+        {"plain ones alone: an early end moves nobody past another",
+         {{false, 0.2f, 0.505f},
+          {false, 0.4f, 0.105f},
+          {false, 0.6f, 0.305f},
+          {false, 0.8f, 0.405f}},
+         -1,
+         0},
         {"the last one killed: the sequence before it wins",
          {{false, 0.2f, 0.505f}, {true, 0.4f, 0.505f}, {false, 0.6f, 0.505f}},
          4,
@@ -146,16 +153,17 @@ TEST_F(TweenOrderTest, ADestroyedTargetDropsOnlyItsTweensAndTheRestKeepTheirOrde
     s.Append(FadeTo(gone, 0, 0.505f));
     s.SetTarget(o);  // dies with its target's absence, not with `o`
     tweens().Play(std::move(s));
+    tweens().Play(FadeTo(o, 0.4f, 0.505f).SetEase(Ease::Linear));
     const TweenId last = tweens().Play(FadeTo(o, 0.6f, 0.505f).SetEase(Ease::Linear));
     app().RunFrames(3);
     app().GetWorld().Destroy(gone);
     app().RunFrames(3);
-    EXPECT_EQ(tweens().ActiveCount(), 2u);
+    EXPECT_EQ(tweens().ActiveCount(), 3u);
     EXPECT_TRUE(tweens().IsPlaying(last));
     EXPECT_NEAR(o->Alpha(), FadeAt(0.6f, 0.505f, 6), 1e-6);
     tweens().Kill(last);
     app().Step(kFrame);
-    EXPECT_NEAR(o->Alpha(), FadeAt(0.2f, 0.505f, 7), 1e-6);
+    EXPECT_NEAR(o->Alpha(), FadeAt(0.4f, 0.505f, 7), 1e-6);
 }
 
 TEST_F(TweenOrderTest, APlainTweenThatLetsGoKeepsItsTimeAndLoops) {
