@@ -193,5 +193,22 @@ TEST_F(TweenOrderTest, APlainTweenThatLetsGoKeepsItsTimeAndLoops) {
     EXPECT_EQ(tweens().ActiveCount(), 0u);
 }
 
+TEST_F(TweenOrderTest, ATargetInAnotherWorldIsTweenedAndKilledLikeAnyOther) {
+    World other(app());
+    other.Create("Spare");  // handles compare by slot: keep the two targets' slots apart
+    ObjRef own = Faded("Own"), foreign = other.Create("Foreign");
+    foreign->picture = Picture{};
+    tweens().Play(FadeTo(own, 0, 0.505f).SetEase(Ease::Linear));
+    tweens().Play(FadeTo(foreign, 0, 0.505f).SetEase(Ease::Linear));
+    app().RunFrames(3);
+    EXPECT_NEAR(foreign->Alpha(), FadeAt(0, 0.505f, 3), 1e-6);
+    EXPECT_TRUE(tweens().Moves(foreign));
+    tweens().KillTarget(foreign);
+    app().RunFrames(3);
+    EXPECT_NEAR(foreign->Alpha(), FadeAt(0, 0.505f, 3), 1e-6);
+    EXPECT_NEAR(own->Alpha(), FadeAt(0, 0.505f, 6), 1e-6);
+    EXPECT_EQ(tweens().ActiveCount(), 1u);
+}
+
 }  // namespace
 }  // namespace pisti::testing

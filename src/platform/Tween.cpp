@@ -334,21 +334,23 @@ float Sequence::Duration() const {
     return total;
 }
 
-// A running plain tween as the frame loop reads it: one cache line, nothing behind a pointer.
+// A running plain tween as the frame loop reads it: 44 bytes, nothing behind a pointer. Its
+// target lives in the engine's home world unless kForeign says otherwise.
 struct TweenEngine::Live {
-    ObjRef target;
+    ObjectId target;
     Vec3 from;
     Vec3 change;
     float elapsed = 0;
     float duration = 0;
-    TweenId id = 0;
     TweenProperty property = TweenProperty::Position;
     Ease ease = Ease::Linear;
     std::uint8_t flags = 0;
 };
 
-// The rest of a running plain tween, read only where a loop ends or it lets go.
+// The rest of a running plain tween, read where a loop ends, it lets go, or by id.
 struct TweenEngine::LiveRest {
+    TweenId id = 0;
+    ObjRef target;
     Vec3 to;
     int loops = 1;
     int loopsDone = 0;
@@ -372,6 +374,7 @@ constexpr std::uint8_t kAlive = 1;
 constexpr std::uint8_t kWatch = 2;     // has a `While` still to ask
 constexpr std::uint8_t kReleased = 4;  // let go of its object
 constexpr std::uint8_t kFinished = 8;  // its completion callback is running
+constexpr std::uint8_t kForeign = 16;  // its target is not in the home world
 
 TweenId IdOf(const std::unique_ptr<TweenRunner>& r) {
     return r->id;
@@ -405,6 +408,10 @@ auto FindId(List& list, TweenId id) {
 
 TweenEngine::TweenEngine() = default;
 TweenEngine::~TweenEngine() = default;
+
+inline std::size_t TweenEngine::LiveIndex(const LiveRest& rest) const {
+    return static_cast<std::size_t>(&rest - liveRest_.data());
+}
 
 inline GameObject* TweenEngine::Resolve(const ObjRef& ref) {
     return ref.world_ ? ref.world_->Get(ref.id_) : nullptr;
@@ -471,14 +478,14 @@ TweenId TweenEngine::Play(Sequence sequence) {
 }
 
 void TweenEngine::Kill(TweenId id) {
-    if (Live* t = FindId(live_, id)) Drop(*t);
+    if (const LiveRest* r = FindId(liveRest_, id)) Drop(live_[LiveIndex(*r)]);
     if (auto* r = FindId(sequences_, id)) (*r)->alive = false;
     if (Incoming* in = FindId(incoming_, id)) in->alive = false;
 }
 
 void TweenEngine::KillTarget(ObjRef target) {
     for (Live& t : live_)
-        if (t.target == target) Drop(t);
+        if (t.target == target.Id()) Drop(t);
     for (auto& r : sequences_)
         if (r->boundTo == target) r->alive = false;
     for (Incoming& in : incoming_)
@@ -492,7 +499,8 @@ void TweenEngine::KillAll() {
 }
 
 bool TweenEngine::IsPlaying(TweenId id) const {
-    if (const Live* t = FindId(live_, id); t && (t->flags & kAlive)) return true;
+    if (const LiveRest* r = FindId(liveRest_, id); r && (live_[LiveIndex(*r)].flags & kAlive))
+        return true;
     if (const auto* r = FindId(sequences_, id); r && (*r)->alive) return true;
     const Incoming* in = FindId(incoming_, id);
     return in && in->alive;
@@ -523,11 +531,11 @@ bool TweenEngine::MovesAny(const std::vector<ObjRef>& targets) const {
     std::size_t next = 0;
     for (std::size_t q = 0; q <= sequences_.size(); ++q) {
         const TweenId before = q < sequences_.size() ? sequences_[q]->id : nextId_;
-        for (; next < live_.size() && live_[next].id < before; ++next) {
+        for (; next < live_.size() && liveRest_[next].id < before; ++next) {
             const Live& t = live_[next];
             if (!(t.flags & kAlive) || (t.flags & (kFinished | kReleased))) continue;
             if ((t.flags & kWatch) && !liveRest_[next].holds()) continue;
-            if (aimed(t.target)) return true;
+            if (aimed(liveRest_[next].target)) return true;
         }
         if (q < sequences_.size() && sequences_[q]->alive && sequenceWrites(*sequences_[q]))
             return true;
@@ -555,13 +563,13 @@ bool TweenEngine::StartSingle(Tween& t, TweenId id) {
     } else if (!TweenRunner::Apply(t, 0.0f)) {
         return false;
     }
+    if (!home_) home_ = t.target_.world_;
     Live& live = live_.emplace_back();
-    live.target = t.target_;
+    live.target = t.target_.id_;
     live.from = t.from_;
     live.change = t.change_;
     live.elapsed = t.elapsed_;
     live.duration = t.duration_;
-    live.id = id;
     live.property = t.property_;
     live.ease = t.ease_;
     live.flags = kAlive;
@@ -570,7 +578,10 @@ bool TweenEngine::StartSingle(Tween& t, TweenId id) {
     else if (t.holds_)
         live.flags |= kWatch;
     if (t.finished_) live.flags |= kFinished;
+    if (!home_ || t.target_.world_ != home_) live.flags |= kForeign;
     LiveRest& rest = liveRest_.emplace_back();
+    rest.id = id;
+    rest.target = t.target_;
     rest.to = t.to_;
     rest.loops = t.loops_;
     rest.loopsDone = t.loopsDone_;
@@ -587,7 +598,7 @@ bool TweenEngine::ApplySingle(std::size_t i, float fraction) {
         live_[i].flags = static_cast<std::uint8_t>((live_[i].flags & ~kWatch) | kReleased);
     const Live& t = live_[i];
     if (t.flags & kReleased) return true;
-    GameObject* o = Resolve(t.target);
+    GameObject* o = Resolve(liveRest_[i].target);
     if (!o) return false;
     WriteProperty(*o, t.property, t.from + t.change * Eased(t.ease, fraction));
     return true;
@@ -634,18 +645,18 @@ bool TweenEngine::AdvanceSingle(std::size_t i, float dt) {
 // Advances the plain tweens from `next` on that were played before `before`.
 void TweenEngine::AdvanceLive(std::size_t& next, std::size_t end, TweenId before, float dt) {
     const auto stop = static_cast<std::size_t>(
-        std::lower_bound(live_.begin() + static_cast<std::ptrdiff_t>(next),
-                         live_.begin() + static_cast<std::ptrdiff_t>(end), before,
-                         [](const Live& t, TweenId id) { return t.id < id; }) -
-        live_.begin());
+        std::lower_bound(liveRest_.begin() + static_cast<std::ptrdiff_t>(next),
+                         liveRest_.begin() + static_cast<std::ptrdiff_t>(end), before,
+                         [](const LiveRest& t, TweenId id) { return t.id < id; }) -
+        liveRest_.begin());
     // Few tweens' objects stay in the cache anyway.
-    const bool fetchAhead = live_.size() >= kPrefetchFrom;
+    const bool fetchAhead = home_ && live_.size() >= kPrefetchFrom;
     Live* live = live_.data();
     std::size_t i = next;
     for (; i < stop; ++i) {
         if (fetchAhead && i + kPrefetchAhead < stop) {
             const Live& ahead = live[i + kPrefetchAhead];
-            if (const GameObject* o = Resolve(ahead.target)) Prefetch(*o, ahead.property);
+            if (const GameObject* o = home_->Get(ahead.target)) Prefetch(*o, ahead.property);
             if (ahead.duration - ahead.elapsed <= dt)
                 __builtin_prefetch(&liveRest_[i + kPrefetchAhead]);
         }
@@ -655,7 +666,7 @@ void TweenEngine::AdvanceLive(std::size_t& next, std::size_t end, TweenId before
             const float remaining = t.duration - t.elapsed;
             if (dt < remaining) {
                 t.elapsed += dt;
-                if (GameObject* o = Resolve(t.target)) {
+                if (GameObject* o = home_->Get(t.target)) {
                     const float e = Eased(t.ease, t.elapsed / t.duration);
                     switch (t.property) {  // the plain writes inline, the same sums
                         case TweenProperty::Alpha:

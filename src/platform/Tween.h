@@ -180,6 +180,7 @@ class TweenEngine {
     bool AdvanceSingle(std::size_t index, float dt);
     static GameObject* Resolve(const ObjRef& ref);
     void Drop(Live& live);
+    std::size_t LiveIndex(const LiveRest& rest) const;
     bool ApplySingle(std::size_t index, float fraction);
     void AdvanceLive(std::size_t& next, std::size_t end, TweenId before, float dt);
     // Plain tweens and sequences apart, each in play order (ids rise with it); a frame walks
@@ -190,6 +191,7 @@ class TweenEngine {
     std::vector<Incoming> incoming_;
     std::vector<Incoming> starting_;
     std::vector<std::unique_ptr<TweenRunner>> spare_;
+    World* home_ = nullptr;  // the world of the first target: plain tweens there resolve fast
     TweenId nextId_ = 1;
     std::size_t dropped_ = 0;  // dead entries in `live_`
     bool advancing_ = false;
