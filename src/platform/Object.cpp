@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/App.h"
 #include "platform/World.h"
@@ -47,16 +48,23 @@ void GameObject::SetActive(bool active) {
 }
 
 Affine GameObject::WorldMatrix() const {
-    // cos(±0) is exactly 1: objects not turned about x or y skip the library call.
-    auto cosDegrees = [](float degrees) {
-        const float radians = degrees * 3.14159265358979f / 180.0f;
-        return radians == 0 ? 1.0f : std::cos(radians);
-    };
-    const float sx = localScale.x * cosDegrees(localRotation.y);
-    const float sy = localScale.y * cosDegrees(localRotation.x);
-    Affine local = Affine::Compose(localPosition, localRotation.z, sx, sy);
-    if (GameObject* p = parent_ ? world_->Get(parent_) : nullptr) return p->WorldMatrix() * local;
-    return local;
+    const float key[7] = {localPosition.x, localPosition.y, localRotation.x, localRotation.y,
+                          localRotation.z, localScale.x,    localScale.y};
+    if (!localMade_ || std::memcmp(key, localKey_, sizeof key) != 0) {
+        // cos(±0) is exactly 1: objects not turned about x or y skip the library call.
+        auto cosDegrees = [](float degrees) {
+            const float radians = degrees * 3.14159265358979f / 180.0f;
+            return radians == 0 ? 1.0f : std::cos(radians);
+        };
+        const float sx = localScale.x * cosDegrees(localRotation.y);
+        const float sy = localScale.y * cosDegrees(localRotation.x);
+        localMatrix_ = Affine::Compose(localPosition, localRotation.z, sx, sy);
+        std::memcpy(localKey_, key, sizeof key);
+        localMade_ = true;
+    }
+    if (GameObject* p = parent_ ? world_->Get(parent_) : nullptr)
+        return p->WorldMatrix() * localMatrix_;
+    return localMatrix_;
 }
 
 Vec3 GameObject::WorldPosition() const {
@@ -72,7 +80,13 @@ void GameObject::SetWorldPosition(Vec3 position) {
         localPosition = position;
         return;
     }
-    const Vec2 l = p->WorldMatrix().Inverse().Apply({position.x, position.y});
+    const Affine m = p->WorldMatrix();
+    if (!p->inverseMade_ || std::memcmp(&m, &p->inverseOf_, sizeof m) != 0) {
+        p->inverse_ = m.Inverse();
+        p->inverseOf_ = m;
+        p->inverseMade_ = true;
+    }
+    const Vec2 l = p->inverse_.Apply({position.x, position.y});
     localPosition = {l.x, l.y, position.z - p->WorldPosition().z};
 }
 

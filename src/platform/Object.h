@@ -165,6 +165,15 @@ class GameObject {
     ObjectId parent_;
     std::vector<ObjectId> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    // The local matrix last made and the values it was made from: children placed in world
+    // units ask their parent for it, mostly unchanged since the last time.
+    mutable float localKey_[7] = {};
+    mutable Affine localMatrix_;
+    mutable bool localMade_ = false;
+    // Likewise the inverse of the world matrix, which children placed in world units need.
+    mutable Affine inverseOf_;
+    mutable Affine inverse_;
+    mutable bool inverseMade_ = false;
 };
 
 }  // namespace pisti
