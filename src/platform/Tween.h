@@ -173,7 +173,7 @@ class TweenEngine {
 
   private:
     struct Live;      // what a frame reads of a running plain tween
-    struct LiveRest;  // the rest of it: read at its ends only
+    struct LiveRest;  // the rest of it: read where a loop ends, or by id
     struct Incoming;
     void StartIncoming();
     bool StartSingle(Tween& tween, TweenId id);
