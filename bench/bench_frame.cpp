@@ -135,6 +135,7 @@ void DrawScreen(benchmark::State& state, const char* screen, bool asWindow, bool
         app->QueueTap({target->WorldPosition().x, target->WorldPosition().y});
         app->RunFor(1.5);
     }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");  // smooth, as the game draws
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     {

@@ -66,6 +66,7 @@ TEST_P(DrawChanges, LookLikeWholeFrames) {
     auto app = MakeApp(options, MakeHeadlessServices(options, nullptr));
     ASSERT_TRUE(app->LoadScreenNow(c.screen));
 
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");  // smooth scaling and turning, as drawn
     Output partial(c.width, c.height), whole(c.width, c.height);
     ASSERT_TRUE(partial.renderer && whole.renderer);
     SdlCanvas changes(partial.renderer, PISTI_TEST_ASSETS, app->GetLog());
