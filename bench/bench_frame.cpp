@@ -17,11 +17,12 @@ namespace {
 
 using namespace pisti;
 
-std::unique_ptr<App> MakeBenchApp() {
+std::unique_ptr<App> MakeBenchApp(bool autoplay = false) {
     GameOptions options;
     options.assetsDir = PISTI_BENCH_ASSETS;
     options.scenesDir = PISTI_BENCH_SCENES;
     options.today = Date{2026, 12, 22};
+    options.autoplay = autoplay;
     return MakeApp(options, MakeHeadlessServices(options, nullptr));
 }
 
@@ -115,12 +116,7 @@ BENCHMARK(BM_BuildDrawList)->Unit(benchmark::kMicrosecond);
 void DrawScreen(benchmark::State& state, const char* screen, bool asWindow, bool autoplay = false,
                 std::vector<const char*> taps = {}) {
     SDL_Init(0);
-    GameOptions options;
-    options.assetsDir = PISTI_BENCH_ASSETS;
-    options.scenesDir = PISTI_BENCH_SCENES;
-    options.today = Date{2026, 12, 22};
-    options.autoplay = autoplay;
-    auto app = MakeApp(options, MakeHeadlessServices(options, nullptr));
+    auto app = MakeBenchApp(autoplay);
     if (!app->LoadScreenNow(screen)) {
         state.SkipWithError("screen missing");
         return;

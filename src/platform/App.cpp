@@ -311,22 +311,13 @@ std::optional<Vec2> App::WorldSize(const GameObject& object) {
     return std::nullopt;
 }
 
-namespace {
-// The object's own transform, composed exactly as GameObject::WorldMatrix does it.
-Affine OwnMatrix(const GameObject& o) {
-    const float sx = o.localScale.x * std::cos(o.localRotation.y * 3.14159265358979f / 180.0f);
-    const float sy = o.localScale.y * std::cos(o.localRotation.x * 3.14159265358979f / 180.0f);
-    return Affine::Compose(o.localPosition, o.localRotation.z, sx, sy);
-}
-}  // namespace
-
 ObjRef App::HitTest(Vec2 point) {
     ObjRef top;
     // Depth first in drawing order: whatever is found later lies on top. World matrices are
     // carried down rather than composed again for each object.
     auto visit = [&](auto&& self, GameObject& o, const Affine* parent) -> void {
         if (!o.ActiveSelf()) return;
-        const Affine m = parent ? *parent * OwnMatrix(o) : OwnMatrix(o);
+        const Affine m = parent ? *parent * o.LocalMatrix() : o.LocalMatrix();
         const bool taker = o.button || o.takesTaps || o.input;
         if (taker) {
             if (auto size = WorldSize(o)) {

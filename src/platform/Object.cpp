@@ -47,7 +47,7 @@ void GameObject::SetActive(bool active) {
     if (active && ActiveInTree()) GetApp().Awaken(*this);
 }
 
-Affine GameObject::WorldMatrix() const {
+const Affine& GameObject::LocalMatrix() const {
     const float key[7] = {localPosition.x, localPosition.y, localRotation.x, localRotation.y,
                           localRotation.z, localScale.x,    localScale.y};
     if (!localMade_ || std::memcmp(key, localKey_, sizeof key) != 0) {
@@ -62,9 +62,13 @@ Affine GameObject::WorldMatrix() const {
         std::memcpy(localKey_, key, sizeof key);
         localMade_ = true;
     }
-    if (GameObject* p = parent_ ? world_->Get(parent_) : nullptr)
-        return p->WorldMatrix() * localMatrix_;
     return localMatrix_;
+}
+
+Affine GameObject::WorldMatrix() const {
+    const Affine& local = LocalMatrix();
+    if (GameObject* p = parent_ ? world_->Get(parent_) : nullptr) return p->WorldMatrix() * local;
+    return local;
 }
 
 Vec3 GameObject::WorldPosition() const {

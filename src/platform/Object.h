@@ -114,6 +114,8 @@ class GameObject {
     void SetWorldRotation(Vec3 rotation);
     Vec3 WorldScale() const;
     Affine WorldMatrix() const;
+    // The object's own transform (remembered while its position, turn and scale stay).
+    const Affine& LocalMatrix() const;
 
     ObjRef Parent() const;
     // keepWorld: the object stays where it is on screen; otherwise its local values are kept.

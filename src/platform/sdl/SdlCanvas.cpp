@@ -202,16 +202,9 @@ bool SdlCanvas::LoadOriginal(PictureEntry& entry, bool decoded) {
             const std::vector<Uint32> pixels(kSide * kSide, colour);
             if (entry.texture &&
                 SDL_UpdateTexture(entry.texture, nullptr, pixels.data(), kSide * 4) == 0) {
-                entry.width = surface->w;
-                entry.height = surface->h;
-                SDL_FreeSurface(surface);
-                SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-                entry.ownBytes = PixelBytes(kSide, kSide);
                 entry.uniform = true;
                 entry.colour = colour;
-                pictureBytes_ += entry.ownBytes;
-                entry.originalUsed = ticks_;
-                entry.dropped = false;
+                Loaded(entry, surface, PixelBytes(kSide, kSide));
                 return true;
             }
             if (entry.texture) SDL_DestroyTexture(entry.texture);
@@ -234,14 +227,7 @@ bool SdlCanvas::LoadOriginal(PictureEntry& entry, bool decoded) {
         }
         if (converted) {
             entry.readable = true;
-            entry.width = surface->w;
-            entry.height = surface->h;
-            SDL_FreeSurface(surface);
-            SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-            entry.ownBytes = PixelBytes(entry.width, entry.height);
-            pictureBytes_ += entry.ownBytes;
-            entry.originalUsed = ticks_;
-            entry.dropped = false;
+            Loaded(entry, surface, PixelBytes(surface->w, surface->h));
             return true;
         }
         if (entry.texture) SDL_DestroyTexture(entry.texture);
@@ -266,16 +252,26 @@ bool SdlCanvas::LoadOriginal(PictureEntry& entry, bool decoded) {
     } else {
         entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     }
+    if (!entry.texture) {
+        entry.width = surface->w;
+        entry.height = surface->h;
+        SDL_FreeSurface(surface);
+        return false;
+    }
+    Loaded(entry, surface, PixelBytes(surface->w, surface->h));
+    return true;
+}
+
+// The picture's texture is in: it takes the size of `surface` (then freed), and `bytes` count.
+void SdlCanvas::Loaded(PictureEntry& entry, SDL_Surface* surface, std::size_t bytes) {
     entry.width = surface->w;
     entry.height = surface->h;
     SDL_FreeSurface(surface);
-    if (!entry.texture) return false;
     SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-    entry.ownBytes = PixelBytes(entry.width, entry.height);
-    pictureBytes_ += entry.ownBytes;
+    entry.ownBytes = bytes;
+    pictureBytes_ += bytes;
     entry.originalUsed = ticks_;
     entry.dropped = false;
-    return true;
 }
 
 SDL_Texture* SdlCanvas::Original(PictureEntry& entry) {
@@ -316,7 +312,7 @@ void SdlCanvas::DropOriginals() {
                             std::any_of(entry.turned.begin(), entry.turned.end(),
                                         [](const TurnedCopy& c) { return c.texture != nullptr; });
         if (!copied) continue;
-        DestroyCopy(entry.texture, entry.width, entry.height);
+        DestroyCopy(entry.texture, entry.ownBytes);
         entry.texture = nullptr;
         entry.dropped = true;
     }
@@ -348,14 +344,18 @@ SDL_Texture* SdlCanvas::CopyTexture(SDL_Surface* surface) {
 }
 
 void SdlCanvas::DestroyCopy(SDL_Texture* texture, int width, int height) {
+    DestroyCopy(texture, PixelBytes(width, height));
+}
+
+void SdlCanvas::DestroyCopy(SDL_Texture* texture, std::size_t bytes) {
     if (!texture) return;
     Forget(texture);
     if (planning_)  // a blit planned earlier in this frame may still use it
         doomed_.push_back(texture);
     else
         SDL_DestroyTexture(texture);
-    freedSinceTrim_ += PixelBytes(width, height);
-    pictureBytes_ -= std::min(pictureBytes_, PixelBytes(width, height));
+    freedSinceTrim_ += bytes;
+    pictureBytes_ -= std::min(pictureBytes_, bytes);
 }
 
 // Over the budget, pictures this frame did not draw go, least recently drawn first (they are
@@ -371,12 +371,7 @@ void SdlCanvas::EvictPictures() {
         PictureEntry& entry = oldest->second;
         for (SizedCopy& c : entry.copies) DestroyCopy(c.texture, c.width, c.height);
         for (TurnedCopy& c : entry.turned) DestroyCopy(c.texture, c.textureWidth, c.textureHeight);
-        if (entry.texture) {
-            Forget(entry.texture);
-            SDL_DestroyTexture(entry.texture);  // not while planning: nothing is planned now
-            pictureBytes_ -= std::min(pictureBytes_, entry.ownBytes);
-            freedSinceTrim_ += entry.ownBytes;
-        }
+        DestroyCopy(entry.texture, entry.ownBytes);
         FreeSpinSource(entry);
         pictures_.erase(oldest);
     }
@@ -704,16 +699,12 @@ void SdlCanvas::DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec
         const int iw = static_cast<int>(std::lround(w)), ih = static_cast<int>(std::lround(h));
         if (const TurnedCopy* copy = TurnedAt(*picture, iw, ih, turn)) {
             if (bookkeepingOnly) return;
-            Blit& blit = blits_.emplace_back();
+            Blit& blit = NewBlit(color);
             blit.texture = copy->texture;
-            blit.r = Channel(color.r), blit.g = Channel(color.g), blit.b = Channel(color.b);
-            blit.a = Channel(color.a);
             blit.x = static_cast<float>(std::lround(at.x - copy->textureWidth / 2.0f));
             blit.y = static_cast<float>(std::lround(at.y - copy->textureHeight / 2.0f));
             blit.w = static_cast<float>(copy->textureWidth);
             blit.h = static_cast<float>(copy->textureHeight);
-            blit.owner = owner_;
-            blit.part = part_++;
             blit.x0 = static_cast<int>(blit.x) - 1;
             blit.y0 = static_cast<int>(blit.y) - 1;
             blit.x1 = static_cast<int>(blit.x + blit.w) + 1;
@@ -727,38 +718,28 @@ void SdlCanvas::DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec
                 : nullptr;
         if (source) {
             if (bookkeepingOnly) return;
-            Blit& blit = blits_.emplace_back();
+            Blit& blit = NewBlit(color);
             blit.mode = Blit::Mode::Spun;
             blit.source = source;
-            blit.r = Channel(color.r), blit.g = Channel(color.g), blit.b = Channel(color.b);
-            blit.a = Channel(color.a);
             blit.x = at.x - iw / 2.0f, blit.y = at.y - ih / 2.0f;
             blit.w = static_cast<float>(iw), blit.h = static_cast<float>(ih);
             blit.angle = -degrees;
             blit.flip = mirrored;
-            blit.owner = owner_;
-            blit.part = part_++;
             // Its visible pixels lie within a circle, however it turns (a burst's fade).
             if (!picture->contentKnown) FindContent(*picture);
             const float scale = std::max(static_cast<float>(iw) / picture->width,
                                          static_cast<float>(ih) / picture->height);
-            const float reachOut =
-                std::min(0.5f * std::hypot(blit.w, blit.h), picture->contentRadius * scale) + 2;
-            blit.reach = reachOut;
-            blit.x0 = static_cast<int>(std::floor(at.x - reachOut));
-            blit.y0 = static_cast<int>(std::floor(at.y - reachOut));
-            blit.x1 = static_cast<int>(std::ceil(at.x + reachOut));
-            blit.y1 = static_cast<int>(std::ceil(at.y + reachOut));
+            blit.Around(
+                at,
+                std::min(0.5f * std::hypot(blit.w, blit.h), picture->contentRadius * scale) + 2);
             return;
         }
     }
     bool exact = false;
     if (picture) texture = TextureAt(*picture, w, h, exact);
     if (bookkeepingOnly || !texture) return;
-    Blit& blit = blits_.emplace_back();
+    Blit& blit = NewBlit(color);
     blit.texture = texture;
-    blit.r = Channel(color.r), blit.g = Channel(color.g), blit.b = Channel(color.b);
-    blit.a = Channel(color.a);
     // e.g. backgrounds: a plain copy is several times faster
     blit.blend = !(picture && picture->opaque && color.a >= 1);
     SDL_FRect dst{at.x - w / 2, at.y - h / 2, w, h};
@@ -769,8 +750,6 @@ void SdlCanvas::DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec
         dst.y = std::round(at.y - dst.h / 2);
     }
     blit.x = dst.x, blit.y = dst.y, blit.w = dst.w, blit.h = dst.h;
-    blit.owner = owner_;
-    blit.part = part_++;
     if (std::fabs(degrees) < 0.01 && !mirrored) {
         blit.mode = exact ? Blit::Mode::Pixels : Blit::Mode::Sized;
         blit.x0 = static_cast<int>(std::floor(dst.x)) - 1;
@@ -796,12 +775,17 @@ void SdlCanvas::DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec
         blit.mode = Blit::Mode::Turned;
         blit.angle = -degrees;
         blit.flip = mirrored;
-        const float reachOut = 0.5f * std::hypot(dst.w, dst.h) + 2;
-        blit.x0 = static_cast<int>(std::floor(at.x - reachOut));
-        blit.y0 = static_cast<int>(std::floor(at.y - reachOut));
-        blit.x1 = static_cast<int>(std::ceil(at.x + reachOut));
-        blit.y1 = static_cast<int>(std::ceil(at.y + reachOut));
+        blit.Around(at, 0.5f * std::hypot(dst.w, dst.h) + 2);
     }
+}
+
+SdlCanvas::Blit& SdlCanvas::NewBlit(Color color) {
+    Blit& blit = blits_.emplace_back();
+    blit.r = Channel(color.r), blit.g = Channel(color.g), blit.b = Channel(color.b);
+    blit.a = Channel(color.a);
+    blit.owner = owner_;
+    blit.part = part_++;
+    return blit;
 }
 
 void SdlCanvas::Run(const Blit& blit) {

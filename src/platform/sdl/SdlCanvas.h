@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <future>
 #include <map>
@@ -180,10 +181,18 @@ class SdlCanvas {
         std::uint8_t r = 255, g = 255, b = 255, a = 255;
         float x = 0, y = 0, w = 0, h = 0;
         double angle = 0;
-        float reach = 0;  // spun: the radius about its centre holding its visible pixels
+        float reach = 0;  // the radius about its centre holding its visible pixels (spun)
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the output pixels it may touch
         // Output pixels it sets whatever lies below (its opaque inside); empty if none.
         int coverX0 = 0, coverY0 = 0, coverX1 = 0, coverY1 = 0;
+        // Bounds: the square round a circle of `radius` output pixels about `centre`.
+        void Around(Vec2 centre, float radius) {
+            reach = radius;
+            x0 = static_cast<int>(std::floor(centre.x - radius));
+            y0 = static_cast<int>(std::floor(centre.y - radius));
+            x1 = static_cast<int>(std::ceil(centre.x + radius));
+            y1 = static_cast<int>(std::ceil(centre.y + radius));
+        }
         bool Alike(const Blit& o) const {
             return texture == o.texture && source == o.source && mode == o.mode &&
                    blend == o.blend && flip == o.flip && r == o.r && g == o.g && b == o.b &&
@@ -197,6 +206,7 @@ class SdlCanvas {
     };
     PictureEntry* Picture(const std::string& path);
     bool LoadOriginal(PictureEntry& entry, bool decoded);
+    void Loaded(PictureEntry& entry, SDL_Surface* surface, std::size_t bytes);
     SDL_Texture* Original(PictureEntry& entry);  // loads it back if it was dropped
     void DropOriginals();
     void Housekeeping();
@@ -205,6 +215,7 @@ class SdlCanvas {
     void UnlockPixels(PictureEntry& entry, SDL_Surface* pixels);
     SDL_Texture* CopyTexture(SDL_Surface* surface);  // counted in pictureBytes_
     void DestroyCopy(SDL_Texture* texture, int width, int height);
+    void DestroyCopy(SDL_Texture* texture, std::size_t bytes);
     void EvictPictures();
     void FindInterior(PictureEntry& entry);
     void FindContent(PictureEntry& entry);
@@ -228,6 +239,7 @@ class SdlCanvas {
                             int wrapPixels);
     // Plans the blits of the whole list into blits_, in drawing order.
     void Plan(const DrawList& list);
+    Blit& NewBlit(Color color);  // this frame's next, for the item being planned
     void Run(const Blit& blit);
     // Redraws the rectangle from blit `floor` up (those below are hidden there): the part under
     // an opaque inside from that cover up, the rest around it likewise.
