@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A player's round trip through the game, played headless by taps, for memory soaks: home,

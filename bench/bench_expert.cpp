@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one decision of the expert computer costs: a throw in the middle of a deal (the
 // expectation over the unseen cards) and the first throw of the deal's last hand (the exact
 // search over both hands).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one headless frame costs with a busy table (200 objects, 500 live tweens), what
 // building its draw list costs, and what drawing a real screen with the software renderer
 // (the offscreen screenshot path) costs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memory over a long navigation soak: N round trips (home, settings, tournament page, a
 // tournament match, result, home, a friendly match, result, home), headless, by taps. Reports
 // the live heap after the first 15 round trips (the log is full by then) and what each later

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a profile read (served from memory, done every frame) and a durable write (one
 // synced transaction) cost.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Pisti side by side with two card games Debian ships (Aisleriot, XSkat), all started the
 # same way under one Xvfb: exec to a visible window (pisti: to its first presented frame too),
 # resident memory, CPU share idle and animating. Medians of alternating runs, and pisti's

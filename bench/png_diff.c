@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Counts the pixels two PNG files differ in, and the largest channel difference.
  * cc -O2 -o png_diff png_diff.c $(pkg-config --cflags --libs sdl2 SDL2_image) */
 #include <SDL.h>

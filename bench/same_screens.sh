@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Whether two builds draw every screen alike: runs every scripted test (tests/scripts) and the
 # screen tour (bench/shots) headless with each build, then compares the screenshots pixel for
 # pixel. The headless clock is simulated, so both builds shoot the very same moments.

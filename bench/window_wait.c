@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Waits for the first top-level window to be mapped on the display and prints the moment
  * (CLOCK_REALTIME, nanoseconds) it happened. Started before the program under test, so the
  * MapNotify cannot be missed; gives up after the timeout (seconds, default 20) with status 1.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Content: every picture, font and sound of the game, built into ${PISTI_ASSETS_DIR}.
 # Pictures are SVG written by tools/content and rasterised by rsvg-convert; sounds are
 # synthesised; fonts are copied from the system's font packages.

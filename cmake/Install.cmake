@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Install layout (GNUInstallDirs) and the Debian package.
 #   cmake --install build --prefix P      P/bin/pisti, P/share/pisti/{assets,scenes}, desktop
 #                                         entry, AppStream file, hicolor icons, manual page

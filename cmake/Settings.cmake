@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Build-time settings of the app shell: advertisement units, the store page address (empty: the
 # support buttons open the game's About popup), the licence shown there.
 set(PISTI_AD_UNIT_REWARDED "pisti-rewarded-test" CACHE STRING "Unit identifier of the rewarded advertisement")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The profile opener on any bytes as profile.db, and as its -wal beside it: the input is a
 // little-endian 32-bit length, that many bytes of profile.db, and the rest as profile.db-wal
 // (none when empty). The profile is opened, written and reopened; a write the store reported

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen loader on any bytes, as a screen file beside copies of the project's own screens
 // (so that includes resolve): a load either succeeds or says what is wrong, and never throws
 // or crashes; a screen that loads is run for a few frames.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The script parser on any bytes; a script it accepts is also run for a few seconds of game
 // time on the screen its first line names ("# pisti: --screen Game", as in tests/scripts), the
 // home screen otherwise. Screenshots are asked for but not drawn.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pisti executable: reads the command line, picks the back end (a window, or headless
 // with offscreen screenshots), and runs the game, optionally driven by a script.
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the game finds its data: beside an installed binary first, then the build tree for the
 // build's own binary only, a folder named on the command line in place of the found one, and
 // one line naming every place looked at when nothing is there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Desktop input through the window back end's own event handling (fed SDL events, no window):
 // a tap on release over the taker pressed, hover and pressed looks that touch no object, close
 // requests a component may hold, and keyboard focus over what a finger could reach.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The software canvas skips what lies under opaque pictures and lets go of picture pixels it
 // can get back; none of that may change a single pixel of what is drawn.
 

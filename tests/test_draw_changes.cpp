@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window drawn by the software renderer redraws only where a frame differs from the last
 // one; what it shows must be, pixel for pixel, what drawing every frame whole would show.
 

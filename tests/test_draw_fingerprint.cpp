@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window skips a frame whose draw list fingerprint matches the one on screen: the
 // fingerprint must change with anything that shows and stay put when nothing does.
 

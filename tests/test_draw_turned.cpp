@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The software renderer draws a picture that stays turned (or mirrored) from a copy turned in
 // advance. That copy must land where SDL's own turned drawing put the picture, the right way
 // round, with its tint and alpha.

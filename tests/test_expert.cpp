@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The expert computer: its choice on staged tables, what it may know, and where it plays.
 #include <set>
 

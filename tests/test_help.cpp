@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The how-to-play page (its text in both languages and its scrolling), the table's target and
 // the first match's pointer to the hand.
 #include "opponent/TableHelp.h"

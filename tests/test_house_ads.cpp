@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's own advertisements on the real screens: the rewarded one pays only at the end of
 // its countdown, the interstitial closes itself, the banner keeps off the player's things.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What comes from outside (options, scripts) is read strictly and within bounds: a malformed
 // value or an endless file gets one clear line and status 2, never a guess or a hang.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole game by keyboard alone on the real screens, and the window's close asked about
 // while a match is at stake. No test here ever taps.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The landing page and its settings popup on the real screen files, with the calendar, gift
 // and shell files replaced by empty ones so only this page's rules are staged.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The popups a landing page load brings come up one at a time, each paying when it shows.
 #include <gtest/gtest.h>
 

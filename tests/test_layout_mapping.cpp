@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The letterbox: the 9:16 view fits any window, keeps its proportions, and a tap at an
 // object's centre on screen reaches that object, whatever the window and its pixel density.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole matches played by autoplay against the computer, checked deal by deal by a referee
 // that only watches the table: which cards fly into which capture pile, and the scores.
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The matchmaking page: the opponent draw, the display of the match, the countdown and the
 // hand-over to the game.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Playing on must not cost memory: once the first round trips have filled what is kept on
 // purpose (the log up to its cap, pictures and layouts seen), more round trips keep the live
 // heap flat.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings popup's name field on the real landing page: what a typed name becomes.
 #include <gtest/gtest.h>
 

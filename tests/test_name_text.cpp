@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Typed names: which characters a field takes, how names are trimmed and cut, and how a
 // label fits one line.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The computer's preferences and re-draw limits, the keys, and the end of a deal.
 #include "table/ThreeCardManager.h"
 #include "test_play_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The throw's decision table, shared by both throwers, and the end-of-deal decision.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Throws, captures, pistis, the computer's choice and the end of a deal on the real game
 // screen, with a staged table.
 #include "opponent/PistiManager.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game screen's buttons: settings, sound, the two questions and the ways out.
 #include "opponent/GameButtonController.h"
 #include "test_result_support.h"

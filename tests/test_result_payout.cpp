@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tournament payouts and the payout popup's counter.
 #include <set>
 #include <vector>

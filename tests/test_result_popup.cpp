@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The end-of-match popup and the settlement of a match into the profile.
 #include "daily/DailyRewardManager.h"
 #include "test_result_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scripts drive the real binary as a player would: taps reach whatever is on top, typed text
 // lands in the focused field, screenshots come out headless, and broken scripts or failed
 // expectations end the run with a clear message and status.

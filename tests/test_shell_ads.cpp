@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Advertisements through the one ads manager, and the one-time support-us gift.
 #include <algorithm>
 

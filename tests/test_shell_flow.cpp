@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shell on the real screens: from the splash to the landing page, one ads manager across
 // the other screens, and the support-us gift on the real landing page.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The splash screen's timeline, screen changes by name, and wiping the profile.
 #include "shell/SceneManagement.h"
 #include "shell/SplashScreenManager.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player's record: every counter after seeded matches of each kind against a tally kept by
 // watching the table, the reset that touches nothing else, and a kill after the result popup.
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The store's contract, held by both the in-memory store and the SQLite profile, and the
 // SQLite profile surviving a reopen.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A crash never loses a write the store reported done: a child process writes and reports
 // each finished write through a pipe, and is killed at random moments.
 

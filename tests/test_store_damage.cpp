@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A damaged profile never stops the game: it is kept aside under a new name, a fresh profile
 // starts, and the player is told once. A profile that cannot be written keeps the game going
 // from memory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults a reliability run found in the profile store, each staged as it was found: a full
 // disk at start, damage the quick check misses, an empty but broken database, a stray
 // journal, one bad value, and the game's own handling of the profile path.

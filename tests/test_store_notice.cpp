@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The landing page's notice strip follows what the store has to say, in the profile's
 // language, and shows up as soon as a write fails during the run.
 #include <gtest/gtest.h>

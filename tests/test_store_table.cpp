@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What becomes of a player's profile in every kind of trouble with its file: one row per
 // case, each saying what the player keeps, what is kept aside and what the player is told.
 

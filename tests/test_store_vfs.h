@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A disk that fills up on demand: a SQLite VFS over the usual one, made the default while a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The support buttons: the store page when the build names a safe one, else the About popup.
 #include "game/RunState.h"
 #include "shell/SupportUsManager.h"

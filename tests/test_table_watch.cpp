@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole matches with the human's throws at random moments (keys and taps, often on the very
 // first frame a throw is taken, so in the middle of layouts), watched on every frame: whenever
 // the table has come to rest, what it shows must agree with its state.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tournament page: locks, stage bars, group titles, selection, trophies, balance, and the
 // play button's entry fee.
 #include "test_tournament_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plain tweens and sequences run from separate lists; these pin down that together they still
 // behave as one list in play order: who writes last, kills from callbacks mid-frame, removals.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The profile's keys, first-run values and arithmetic, through UserPrefsContoller.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real window on a small virtual screen remembers itself: a first run shrinks to fit (9:16
 // kept) and writes its settings beside the profile, a damaged file costs one line and nothing
 // else, and a remembered fullscreen opens fullscreen.

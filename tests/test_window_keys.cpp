@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's own keys: F11 and Alt+Enter turn fullscreen on and off and never reach the
 // game; a plain Enter does. Runs on SDL's offscreen video driver, no display needed.
 #include <SDL.h>

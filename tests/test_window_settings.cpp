@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's remembered size and place: the file the game writes reads back the same, a
 // damaged or hand-edited one is refused with its reason, and a place that no longer fits the
 // screens is shrunk (keeping its proportions), moved inside, or centred.

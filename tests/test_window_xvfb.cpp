@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real window, on a virtual display: it opens, draws the demo, takes a tap and a typed
 // name through the same script commands, and saves what it shows.
 

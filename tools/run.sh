@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing (Debian 12 packages), builds, then plays or tests.
 #   bash tools/run.sh play [game options...]   build and start the game
 #   bash tools/run.sh test                     build and run every test

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Remakes the README's pictures of the game in docs/screenshots/ with the game's own headless
 # screenshot command, on a fixed date and seed, so they can be redone after any art change.
 #   bash tools/screenshots.sh [BUILD_DIR]     (default: build; builds it first)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Screenshots of every screen and popup, in both languages, at the sizes given, for a look
 # after any change to the art or the screens:
 #   bash tools/tour.sh [OUT_DIR] [WxH ...]      (default: build/tour 540x960 720x1280)

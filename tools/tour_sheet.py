@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Lays a folder's screenshots side by side on one PNG, to look at a whole tour at once."""
 
 import argparse

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Seeded matches between computers on the engine-free table: the expert against the existing
 // computer and against a random thrower, each on both seats in turn (the player's seat gets
 // more jacks, so every pairing sits there half the time). Prints win shares with their 95 %

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/Game.h"
 #include "profile/ButtonController.h"
 #include "profile/ComputerLevelChoice.h"

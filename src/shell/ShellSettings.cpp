@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build-time settings of the shell (cmake/Settings.cmake passes them to this file only).
 #include "shell/AdsManager.h"
 #include "shell/SupportUsManager.h"

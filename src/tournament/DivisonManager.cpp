@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tournament/DivisonManager.h"
 
 #include "profile/NumberText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/Game.h"
 #include "tournament/ComponentPicker.h"
 #include "tournament/DivisonManager.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "daily/DailyRewardManager.h"
 #include "game/Game.h"
 #include "opponent/GameButtonController.h"

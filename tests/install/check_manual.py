@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The manual page and --help say the same: every option, key, file and exit status of the one
 is in the other. Usage: check_manual.py PISTI_BINARY MANUAL_PAGE"""
 

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a scratch prefix and plays the installed game from another folder:
 # splash, landing page, a screenshot. Then a lone copy of the binary must say where it looked.
 #   installed_run.sh CMAKE BUILD_DIR APP_ID BINDIR

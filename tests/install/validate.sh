@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a desktop-data validator when it is installed; status 77 (skipped) when it is not.
 #   validate.sh desktop FILE | appstream FILE
 set -u

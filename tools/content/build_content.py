@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Builds every picture, sound and font of the game into the assets folder.
 
 Pictures are written as SVG into a work folder and rasterised by rsvg-convert in parallel;

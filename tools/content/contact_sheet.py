@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Lays every picture of the assets folder onto a few PNG pages, to review the whole set at once."""
 
 import argparse

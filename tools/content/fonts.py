@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Copies the game's fonts from the system's font packages and writes their descriptors.
 
 A font is only taken if its character map covers every Turkish letter, so no label can show

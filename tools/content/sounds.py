@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Synthesises the game's sound clips into 16-bit 44.1 kHz mono WAV files.
 
 Every clip is normalised to the same peak (-3 dBFS, safely below clipping) and gets short

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The font check reads real character maps: each shipped font has every Turkish letter, and a
 letter a font lacks is reported."""
 

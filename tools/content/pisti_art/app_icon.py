@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The game's own icon: two cards fanned on a felt tile with a gold rim, for the desktop's menu
 and the window. Small sizes get a simpler drawing that stays readable at 16 and 32 pixels."""
 

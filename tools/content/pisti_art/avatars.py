@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """52 flat-style avatar faces, 256x256, drawn inside a round frame (F01-F26 women, M01-M26 men)."""
 
 from .svg import document, radial, shade

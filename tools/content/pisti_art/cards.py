@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Card faces in two styles and the five card backs (240x336, 1.2 x 1.68 world units)."""
 
 from .svg import document, linear, radial, shadow_filter, text, shade, FONT_SERIF, FONT_ROBOTO

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Line and solid icons drawn in a 100x100 box, white by default, placed by the caller."""
 
 from .suits import place

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Suit shapes in a 100x100 box, drawn as filled paths."""
 
 HEART = ("M50,94 C36,80 2,58 2,30 C2,12 15,2 29,2 C39,2 46,8 50,17 "

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Small helpers to write SVG documents by hand without a library."""
 
 import math

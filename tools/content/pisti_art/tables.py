@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Table backgrounds (1125x2000, the whole 5.625 x 10 world) and the wooden board containers."""
 
 from .svg import document, linear, radial, shade

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Everything else drawn on the screens: settings icons, popups, trophies, calendar cells, buttons,
 badges, effects and the splash logo."""
 
