@@ -91,6 +91,21 @@ std::vector<ScreenArea> Screens() {
 }
 }  // namespace
 
+namespace {
+constexpr const char* kNeedsDesktop =
+    "the game needs a desktop session (X11 or Wayland); --headless runs it without a window";
+
+bool Set(const char* variable) {
+    const char* value = SDL_getenv(variable);
+    return value && *value;
+}
+}  // namespace
+
+std::string NoDesktopSession() {
+    if (Set("SDL_VIDEODRIVER") || Set("DISPLAY") || Set("WAYLAND_DISPLAY")) return "";
+    return std::string("no display: ") + kNeedsDesktop;
+}
+
 bool SdlWindow::Open(const WindowPlace& want, std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -98,7 +113,14 @@ bool SdlWindow::Open(const WindowPlace& want, std::string& error) {
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", PISTI_APP_ID, 0);
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", PISTI_APP_ID, 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("no display: ") + SDL_GetError();
+        error = std::string("no display: ") + SDL_GetError() + "; " + kNeedsDesktop;
+        return false;
+    }
+    // SDL falls back on drivers that show nothing when no display answers; only a driver
+    // chosen on purpose (SDL_VIDEODRIVER) may do that.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!Set("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy" || driver.empty())) {
+        error = "no display (SDL found only its '" + driver + "' video driver): " + kNeedsDesktop;
         return false;
     }
     const FittedWindow fit = FitWindow(want, Screens(), kMinWidth, kMinHeight);
