@@ -3,8 +3,8 @@
 #   cmake --install build --prefix P   P/bin/pisti, P/share/pisti/{assets,scenes}, the desktop
 #                                      entry, AppStream file, hicolor icons, manual page and
 #                                      P/share/doc/pisti; the tree can be moved as a whole
-# The Debian package (debian/, `bash tools/run.sh package`) builds in a folder of its own with
-# /usr/games and the font packages' files linked instead of copied.
+# The Debian package (debian/, `bash tools/run.sh package`) builds in a folder of its own, for
+# /usr/games, and links the font packages' files in place of the copies.
 
 set(PISTI_APP_ID io.github.pisti.pisti CACHE STRING "Reverse-DNS id of the desktop entry, icons and AppStream file")
 if(PISTI_APP_ID STREQUAL "io.github.pisti.Pisti")  # the mixed-case id of earlier versions
@@ -12,8 +12,7 @@ if(PISTI_APP_ID STREQUAL "io.github.pisti.Pisti")  # the mixed-case id of earlie
 endif()
 set(PISTI_RELEASE_DATE "2026-12-23" CACHE STRING "Date of this version's release")
 set(PISTI_ICON_SIZES 16 32 48 64 128 256 512)
-option(PISTI_INSTALL_FONTS "Install copies of the fonts (off: a package links the font packages' files)" ON)
-unset(PISTI_SYSTEM_FONTS CACHE)  # the font links of earlier versions come from debian/ now
+unset(PISTI_SYSTEM_FONTS CACHE)  # the font links of earlier versions: debian/pisti-data.links
 
 # The window names itself after the desktop entry, so docks match the two.
 target_compile_definitions(pisti_sdl PRIVATE PISTI_APP_ID="${PISTI_APP_ID}")
@@ -77,13 +76,10 @@ set(PISTI_EXEC ${CMAKE_INSTALL_FULL_BINDIR}/pisti)
 configure_file(${PISTI_DESKTOP_TEMPLATE} ${CMAKE_BINARY_DIR}/${PISTI_APP_ID}.desktop @ONLY)
 
 install(TARGETS pisti RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# Build caches (Sounds/.recipe) and the checker's list stay in the build.
-set(PISTI_ASSET_EXCLUDES PATTERN manifest.txt EXCLUDE PATTERN ".recipe" EXCLUDE)
-if(NOT PISTI_INSTALL_FONTS)
-  list(APPEND PISTI_ASSET_EXCLUDES PATTERN "*.ttf" EXCLUDE PATTERN "*.otf" EXCLUDE)
-endif()
+# Fonts are copied (the Debian package turns them into links to the font packages' files);
+# build caches (Sounds/.recipe) and the checker's list stay in the build.
 install(DIRECTORY ${PISTI_ASSETS_DIR}/ DESTINATION ${PISTI_INSTALL_DATADIR}/assets
-  ${PISTI_ASSET_EXCLUDES})
+  PATTERN manifest.txt EXCLUDE PATTERN ".recipe" EXCLUDE)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/scenes/ DESTINATION ${PISTI_INSTALL_DATADIR}/scenes
   FILES_MATCHING PATTERN "*.json")
 install(CODE "

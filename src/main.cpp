@@ -458,14 +458,6 @@ int Main(int argc, char** argv) {
     // A headless demonstration: one match from the table, its score, the end.
     const bool oneMatch = cl.headless && cl.script.empty();
     if (oneMatch && cl.screen.empty()) cl.screen = "Game";
-    // A window needs a desktop session; without one the game says so before it takes the
-    // profile, instead of running where nobody can see it.
-    if (!cl.headless) {
-        if (const std::string problem = NoDesktopSession(); !problem.empty()) {
-            std::cerr << "pisti: " << problem << '\n';
-            return 1;
-        }
-    }
 
     // The whole script is checked before anything is played.
     std::optional<Script> script;
@@ -489,6 +481,15 @@ int Main(int argc, char** argv) {
     if (SDL_Init(0) != 0) {
         std::cerr << "pisti: " << SDL_GetError() << '\n';
         return 1;
+    }
+    // A window needs a desktop session; without one the game says so before it takes the
+    // profile, instead of running where nobody can see it.
+    if (!cl.headless) {
+        if (const std::string problem = NoDesktopSession(); !problem.empty()) {
+            std::cerr << "pisti: " << problem << '\n';
+            SDL_Quit();
+            return 1;
+        }
     }
     IMG_Init(IMG_INIT_PNG);
     TTF_Init();

@@ -102,8 +102,25 @@ bool Set(const char* variable) {
 }  // namespace
 
 std::string NoDesktopSession() {
-    if (Set("SDL_VIDEODRIVER") || Set("DISPLAY") || Set("WAYLAND_DISPLAY")) return "";
-    return std::string("no display: ") + kNeedsDesktop;
+    if (!Set("SDL_VIDEODRIVER") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY"))
+        return std::string("no display: ") + kNeedsDesktop;
+    // Only the window systems the session names are tried: probing the others prints their
+    // complaints and ends, at worst, on a driver that shows nothing.
+    if (!Set("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, Set("DISPLAY") && Set("WAYLAND_DISPLAY") ? "x11,wayland"
+                                          : Set("DISPLAY")                         ? "x11"
+                                                                                   : "wayland");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return std::string("no display: ") + SDL_GetError() + "; " + kNeedsDesktop;
+    // SDL falls back on drivers that show nothing when no display answers; only a driver
+    // chosen on purpose (SDL_VIDEODRIVER) may do that.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if (!Set("SDL_VIDEODRIVER") && (name == "offscreen" || name == "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return "no display (SDL found only its " + name + " video driver): " + kNeedsDesktop;
+    }
+    return "";
 }
 
 bool SdlWindow::Open(const WindowPlace& want, std::string& error) {
@@ -114,13 +131,6 @@ bool SdlWindow::Open(const WindowPlace& want, std::string& error) {
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", PISTI_APP_ID, 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display: ") + SDL_GetError() + "; " + kNeedsDesktop;
-        return false;
-    }
-    // SDL falls back on drivers that show nothing when no display answers; only a driver
-    // chosen on purpose (SDL_VIDEODRIVER) may do that.
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    if (!Set("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy" || driver.empty())) {
-        error = "no display (SDL found only its '" + driver + "' video driver): " + kNeedsDesktop;
         return false;
     }
     const FittedWindow fit = FitWindow(want, Screens(), kMinWidth, kMinHeight);
