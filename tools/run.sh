@@ -84,13 +84,16 @@ case "$mode" in
     arch=$(dpkg-architecture -qDEB_HOST_ARCH)
     ls "$out"/*.deb "$out"/*.dsc
     # Every tag but the informational ones fails, apart from the overrides in debian/.
-    lintian -EvIL +pedantic --fail-on error,warning,pedantic --no-tag-display-limit \
+    lintian -EvIL +pedantic --fail-on error,warning,pedantic --tag-display-limit 0 \
       "$out/pisti_${version}_$arch.changes"
     root=$out/root
     for deb in "$out/pisti_${version}_$arch.deb" "$out/pisti-data_${version}_all.deb"; do
       dpkg-deb -x "$deb" "$root"
     done
-    hardening-check "$root/usr/games/pisti"
+    # Every check but control-flow integrity, which no Debian 12 binary passes: glibc's start
+    # files there carry no CET marker, so the linked result has none (the game's own code is
+    # built with -fcf-protection all the same).
+    hardening-check --nocfprotection "$root/usr/games/pisti"
     if grep -rlF -e "$out" -e "$PWD/" "$root"; then
       echo "package: a path of this machine is in the files above" >&2
       exit 1
