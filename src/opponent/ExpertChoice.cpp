@@ -399,7 +399,7 @@ int SearchOverGoneCards(const ExpertView& view, const Unseen& unseen) {
     double leaves = ways;
     for (int i = 1; i <= static_cast<int>(view.hand.size()); ++i) leaves *= i;
     for (int i = 1; i <= hand; ++i) leaves *= i;
-    if (leaves > 6000) return -1;
+    if (leaves > 2500) return -1;
 
     std::vector<int> own;
     for (const std::string& code : view.hand) own.push_back(CardIndex(code));
