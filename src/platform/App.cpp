@@ -85,6 +85,7 @@ bool App::LoadScreenNow(const std::string& name) {
                                       [](const PendingLate& p) { return !p.object; }),
                        pendingLate_.end());
     currentScreen_ = name;
+    EndStandstill();
     log_.Info("screen " + name);
 
     std::vector<std::pair<ObjRef, Component*>> awake;
@@ -184,8 +185,68 @@ void App::UpdateComponents() {
     const std::size_t count = all.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = world_.AllComponents()[i];
-        if (c && c->lateDone_ && c->Object().ActiveInTree()) c->OnFrame();
+        if (c && c->lateDone_ && c->Object().ActiveInTree() &&
+            !(standstill_ && StandsStill(c->Object())))
+            c->OnFrame();
     }
+}
+
+// --- Standing still -----------------------------------------------------------------------
+
+void App::StandStillExcept(const std::vector<ObjRef>& awake) {
+    awake_.clear();
+    for (const ObjRef& r : awake) {
+        GameObject* o = r.get();
+        if (!o) continue;
+        while (GameObject* up = o->Parent().get()) o = up;
+        awake_.push_back(o->Id());
+    }
+    standstill_ = true;
+    tweens_.SetStandstill([this](const GameObject& o) { return StandsStill(o); });
+}
+
+void App::EndStandstill() {
+    if (!standstill_) return;
+    standstill_ = false;
+    awake_.clear();
+    tweens_.SetStandstill(nullptr);
+}
+
+bool App::StandsStill(const GameObject& object) const {
+    if (!standstill_) return false;
+    const GameObject* o = &object;
+    while (const GameObject* up = o->Parent().get()) o = up;
+    if (o->keepAcrossScreens) return false;
+    return std::find(awake_.begin(), awake_.end(), o->Id()) == awake_.end();
+}
+
+void App::NoteBroughtToFront(ObjectId root) {
+    if (standstill_ && std::find(awake_.begin(), awake_.end(), root) == awake_.end())
+        awake_.push_back(root);
+}
+
+// --- Idle ---------------------------------------------------------------------------------
+
+double App::QuietFor() const {
+    if (!input_.empty() || !pendingScreen_.empty() || !pendingLate_.empty() || !shaking_.empty())
+        return 0;
+    double quiet = tweens_.QuietFor();
+    quiet = std::min(quiet, world_.NextDestroyDue() - time_);
+    if (keyPressed_ && time_ < keyPressedUntil_) quiet = std::min(quiet, keyPressedUntil_ - time_);
+    for (const RoutineEntry& e : routines_) {
+        if (!e.handle || e.cancelled) continue;
+        if (frame_ < e.notBeforeFrame && e.wakeTime <= time_ + kTimeEpsilon) return 0;
+        quiet = std::min(quiet, e.wakeTime - time_);
+    }
+    return std::max(quiet, 0.0);
+}
+
+bool StoreWatch::Changed(App& app) {
+    const std::uint64_t store = app.Store().Generation(), world = app.GetWorld().Generation();
+    if (store == store_ && world == world_) return false;
+    store_ = store;
+    world_ = world;
+    return true;
 }
 
 // --- Timed sequences ----------------------------------------------------------------------
@@ -215,8 +276,12 @@ void App::ResumeRoutine(std::size_t index) {
 void App::RunRoutines() {
     const std::size_t count = routines_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        const RoutineEntry& e = routines_[i];
+        RoutineEntry& e = routines_[i];
         if (!e.handle || e.cancelled) continue;
+        if (standstill_ && StandsStill(e.owner->Object())) {
+            e.wakeTime += deltaTime_;  // its wait does not run down
+            continue;
+        }
         if (frame_ < e.notBeforeFrame || time_ + kTimeEpsilon < e.wakeTime) continue;
         ResumeRoutine(i);
     }
@@ -277,6 +342,7 @@ void App::QueuePointerLeave() {
 }
 
 void App::DeliverInput() {
+    inputThisFrame_ = !input_.empty();
     std::vector<InputEvent> events;
     events.swap(input_);
     for (const InputEvent& e : events) {
@@ -471,8 +537,16 @@ void App::UpdateLook() {
     look_.focused = {};
     look_.handCursor = false;
     look_.shakes.clear();
+    const bool shownChanged = !framesReported_ || shownChanged_;
+    shownChanged_ = false;
+    if (!mouse_) hover_.valid = false;
     if (mouse_) {
-        ObjRef over = HitTest(*mouse_);
+        // The pointer's target changes only when the pointer, the objects or the picture do.
+        const bool same = hover_.valid && !inputThisFrame_ && !shownChanged &&
+                          hover_.point.x == mouse_->x && hover_.point.y == mouse_->y &&
+                          hover_.world == world_.Generation() && tweens_.ActiveCount() == 0;
+        if (!same) hover_ = {*mouse_, world_.Generation(), HitTest(*mouse_), true};
+        const ObjRef over = hover_.over;
         look_.handCursor = over && AnswersTaps(*over);
         if (look_.handCursor && !pointerHeld_) look_.hovered = over.Id();
     }

@@ -2,6 +2,7 @@
 #include "platform/Tween.h"
 
 #include <algorithm>
+#include <limits>
 #include <cassert>
 
 #include "platform/World.h"
@@ -556,6 +557,28 @@ std::size_t TweenEngine::ActiveCount() const {
     return n;
 }
 
+double TweenEngine::QuietFor() const {
+    for (const Incoming& in : incoming_)
+        if (in.alive) return 0;
+    if (!starting_.empty()) return 0;
+    double quiet = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < live_.size(); ++i) {
+        const Live& t = live_[i];
+        if (!(t.flags & kAlive)) continue;
+        if (t.flags & kFinished) return 0;
+        if (liveRest_[i].loops < 0) continue;
+        // The end of this loop comes no later than the end of the tween.
+        quiet = std::min(quiet, static_cast<double>(t.duration - t.elapsed));
+    }
+    for (const auto& r : sequences_) {
+        if (!r->alive) continue;
+        const auto& steps = r->sequence.steps_;
+        if (!r->started || r->step >= steps.size()) return 0;
+        quiet = std::min(quiet, static_cast<double>(steps[r->step].Length() - r->stepElapsed));
+    }
+    return std::max(quiet, 0.0);
+}
+
 bool TweenEngine::StartSingle(Tween& t, TweenId id) {
     if (!TweenRunner::StartTween(t)) return false;
     if (t.duration_ == 0) {
@@ -662,6 +685,8 @@ void TweenEngine::AdvanceLive(std::size_t& next, std::size_t end, TweenId before
                 __builtin_prefetch(&liveRest_[i + kPrefetchAhead]);
         }
         Live& t = live[i];
+        if (still_ && !(t.flags & kForeign))
+            if (const GameObject* o = home_->Get(t.target); o && still_(*o)) continue;
         if (t.flags == kAlive) {
             // Mid-loop with nothing to ask: the whole step, inline.
             const float remaining = t.duration - t.elapsed;
@@ -735,6 +760,8 @@ void TweenEngine::Update(float dt) {
     for (std::size_t q = 0; q < sequences; ++q) {
         AdvanceLive(next, singles, sequences_[q]->id, dt);
         TweenRunner& r = *sequences_[q];
+        if (still_)
+            if (const GameObject* o = r.boundTo.get(); o && still_(*o)) continue;
         if (r.alive && !r.AdvanceSequence(dt)) r.alive = false;
     }
     AdvanceLive(next, singles, nextId_, dt);

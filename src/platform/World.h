@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,13 @@ class World {
     // "A/B/C": a root object named A (active or not), then children by name.
     ObjRef FindPath(std::string_view path) const;
     std::vector<ObjRef> Roots() const;
+    // Moves the object's root to the end of the roots: drawn over, and tapped before, every
+    // other root (a popup coming up over the screen). Roots brought up in one frame keep their
+    // screen-file order among themselves.
+    void BringToFront(ObjRef object);
+    // Brings a popup to the front, over the screen's other roots, with the cover made for it:
+    // the root created just before the popup's own, when it is active and takes taps.
+    void BringPopupToFront(ObjRef popup);
 
     template <class T>
     T* FindComponent() const;  // the first one on an object active in the tree
@@ -57,21 +65,36 @@ class World {
 
     std::size_t ObjectCount() const { return liveCount_; }
 
+    // Changes whenever what the look-ups by name and tag can find may have changed: an object
+    // made, destroyed, renamed, retagged, moved to another parent, activated or deactivated.
+    // Whoever holds what a look-up found may keep it while this stays the same.
+    std::uint64_t Generation() const { return generation_; }
+    // The game time of the next delayed destruction, or infinity when none waits.
+    double NextDestroyDue() const;
+
   private:
     friend class GameObject;
     struct Slot {
         std::uint32_t generation = 1;
         std::unique_ptr<GameObject> object;
     };
+    // Looked up by any string type without making a std::string of it.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    using NameIndex =
+        std::unordered_map<std::string, std::vector<ObjectId>, NameHash, std::equal_to<>>;
     struct PendingDestroy {
         ObjectId id;
         double dueTime;
     };
 
-    void IndexAdd(std::unordered_map<std::string, std::vector<ObjectId>>& index,
-                  const std::string& key, GameObject& object);
-    void IndexRemove(std::unordered_map<std::string, std::vector<ObjectId>>& index,
-                     const std::string& key, ObjectId id);
+    void IndexAdd(NameIndex& index, const std::string& key, GameObject& object);
+    void IndexRemove(NameIndex& index, const std::string& key, ObjectId id);
+    void Changed() { ++generation_; }
     void DestroyNow(ObjectId id);
     void RegisterComponent(Component* component);
     void UnregisterComponent(Component* component);
@@ -80,13 +103,16 @@ class World {
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<ObjectId> roots_;
-    std::unordered_map<std::string, std::vector<ObjectId>> byName_;
-    std::unordered_map<std::string, std::vector<ObjectId>> byTag_;
+    std::vector<ObjectId> raisedThisFrame_;
+    std::uint64_t raisedFrame_ = 0;
+    NameIndex byName_;
+    NameIndex byTag_;
     std::vector<PendingDestroy> pendingDestroy_;
     std::vector<Component*> components_;
     std::unordered_map<std::type_index, std::vector<Component*>> byClass_;
     std::uint64_t nextSequence_ = 1;
     std::size_t liveCount_ = 0;
+    std::uint64_t generation_ = 1;
 };
 
 inline GameObject* World::Get(ObjectId id) const {
