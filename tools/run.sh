@@ -38,6 +38,11 @@ install_missing() {
 
 build() {
   local dir=$1; shift
+  # A folder the package command of earlier versions configured for /usr/games goes back to
+  # bin/, so that `cmake --install` gives PREFIX/bin/pisti again.
+  if grep -qx 'CMAKE_INSTALL_BINDIR:PATH=games' "$dir/CMakeCache.txt" 2>/dev/null; then
+    set -- -UCMAKE_INSTALL_BINDIR "$@"
+  fi
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPISTI_WERROR="${PISTI_WERROR:-OFF}" \
     "$@" >/dev/null
   cmake --build "$dir" -j"$(nproc)"
