@@ -10,6 +10,7 @@
 #include "opponent/SoundManager.h"
 #include "profile/MatchStatistics.h"
 #include "profile/UserPrefsContoller.h"
+#include "table/TableKind.h"
 #include "tournament/CoinsManager.h"
 #include "tournament/PayoutManager.h"
 
@@ -219,6 +220,9 @@ void GameEndManager::RecordStatistics(bool won, const std::string& wonDatesBefor
         match.kind = MatchStatistics::Kind::Daily;
     }
     match.dateWon = store.GetString(Prefs::kWonDates) != wonDatesBefore;
+    const TableKind kind = TableKind::ForMatch(store, Run(*this).profile.dailyMatch);
+    match.table = kind.PlayersValue();
+    match.target = kind.target;
     MatchStatistics::Record(store, match);
 }
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tournament/MatchMakingManager.h"
 
+#include "game/RunState.h"
 #include "profile/UserPrefsContoller.h"
+#include "table/TableKind.h"
 #include "tournament/OpponentPicker.h"
 #include "tournament/PageObjects.h"
 
@@ -80,8 +82,10 @@ void MatchMakingManager::GeneralInformationCheck() {
     if (!tournament) {
         page::SetText(app, gameType, "MatchMakingManager.gameType",
                       page::Pick(turkish, "NORMAL MAÇ", "NORMAL GAME"));
+        const TableKind table = TableKind::ForMatch(store, Run(*this).profile.dailyMatch);
         page::SetText(app, stageText, "MatchMakingManager.stageText",
-                      StageLabel(false, 0, false, turkish));
+                      table.Classic() ? StageLabel(false, 0, false, turkish)
+                                      : table.Label(turkish));
         page::SetActive(app, friendlyMatch, "MatchMakingManager.friendlyMatch", true);
         return;
     }
