@@ -28,7 +28,6 @@
 #include "platform/DataPaths.h"
 #include "platform/DrawList.h"
 #include "platform/Script.h"
-#include "table/TableKind.h"
 #include "platform/SystemLanguage.h"
 #include "platform/WindowSettings.h"
 #include "platform/headless/Headless.h"
@@ -38,6 +37,7 @@
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sqlite/SqliteStore.h"
 #include "shell/HouseAds.h"
+#include "table/TableKind.h"
 
 #ifndef PISTI_RELATIVE_DATA
 #define PISTI_RELATIVE_DATA "../share/pisti"

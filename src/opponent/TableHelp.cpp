@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "opponent/TableHelp.h"
 
+#include "game/RunState.h"
 #include "profile/HelpTexts.h"
 #include "profile/MatchStatistics.h"
 #include "profile/UserPrefsContoller.h"
 #include "table/TableKind.h"
 #include "table/TableLookup.h"
-#include "game/RunState.h"
 
 namespace pisti {
 

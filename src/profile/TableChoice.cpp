@@ -26,8 +26,9 @@ std::string PlayersName(const TableKind& kind, bool turkish) {
 
 std::string Note(const TableKind& kind, bool turkish) {
     if (kind.teams)
-        return Pick(turkish, "Karşınızdaki bilgisayar ortağınız. 3 ve 4 oyuncuda dağıtım her zaman adil.",
-                    "The computer opposite is your partner. With 3 or 4 players the deal is always fair.");
+        return Pick(
+            turkish, "Karşınızdaki bilgisayar ortağınız. 3 ve 4 oyuncuda dağıtım her zaman adil.",
+            "The computer opposite is your partner. With 3 or 4 players the deal is always fair.");
     if (kind.seats > 2)
         return Pick(turkish, "Herkes kendi için oynar. 3 ve 4 oyuncuda dağıtım her zaman adil.",
                     "Everyone plays alone. With 3 or 4 players the deal is always fair.");

@@ -3,8 +3,8 @@
 
 #include "game/RunState.h"
 #include "profile/UserPrefsContoller.h"
-#include "table/TableKind.h"
 #include "table/StageText.h"
+#include "table/TableKind.h"
 #include "table/TableLookup.h"
 
 namespace pisti {

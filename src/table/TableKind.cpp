@@ -25,10 +25,14 @@ std::string TableKind::Label(bool turkish) const {
 std::optional<TableKind> TableKind::FromPlayersValue(std::string_view value) {
     TableKind kind;
     if (value == "2" || value.empty()) return kind;
-    if (value == "3") kind.seats = 3;
-    else if (value == "4") kind.seats = 4;
-    else if (value == "2v2") kind.seats = 4, kind.teams = true;
-    else return std::nullopt;
+    if (value == "3")
+        kind.seats = 3;
+    else if (value == "4")
+        kind.seats = 4;
+    else if (value == "2v2")
+        kind.seats = 4, kind.teams = true;
+    else
+        return std::nullopt;
     return kind;
 }
 
@@ -48,7 +52,8 @@ void TableKind::StoreTarget(KeyValueStore& store, int target) {
 }
 
 TableKind TableKind::ForMatch(KeyValueStore& store, bool dailyMatch) {
-    if (dailyMatch || UserPrefsContoller::GetGameType(store) != "Normal") return TableKind{};
+    // Absent (a first run that has not written it yet) is a friendly match.
+    if (dailyMatch || UserPrefsContoller::GetGameType(store) == "Tournament") return TableKind{};
     return Chosen(store);
 }
 

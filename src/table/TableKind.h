@@ -12,10 +12,10 @@ namespace pisti {
 // How many sit at the table, whether they play in partnerships, and the score that ends the
 // match. The default is the one-against-one game to 51 with the jack draw for the human.
 struct TableKind {
-    int seats = 2;           // 2, 3 or 4
-    bool teams = false;      // "2v2": the human and the seat opposite against the other two
-    int target = 51;         // 51, 101 or 151
-    bool fairDeal = false;   // no jack draw: a plain shuffle dealt in turn
+    int seats = 2;          // 2, 3 or 4
+    bool teams = false;     // "2v2": the human and the seat opposite against the other two
+    int target = 51;        // 51, 101 or 151
+    bool fairDeal = false;  // no jack draw: a plain shuffle dealt in turn
 
     static constexpr const char* kTablePlayers = "Table Players";
     static constexpr const char* kTargetScore = "Target Score";

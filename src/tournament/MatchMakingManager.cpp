@@ -31,6 +31,9 @@ void MatchMakingManager::OnLoadLate() {
     else
         GetApp().GetLog().WarnOnce("MatchMakingManager.picker",
                                    "MatchMakingManager: no OpponentPicker");
+    const TableKind table = TableKind::ForMatch(Store(), Run(*this).profile.dailyMatch);
+    Run(*this).table.seatOpponents.clear();
+    if (table.ManySeats()) OpponentPicker::PickSeatOpponents(GetApp(), table.seats - 2);
     UserInformationCheck();
     GeneralInformationCheck();
     CountDown();
@@ -83,9 +86,9 @@ void MatchMakingManager::GeneralInformationCheck() {
         page::SetText(app, gameType, "MatchMakingManager.gameType",
                       page::Pick(turkish, "NORMAL MAÇ", "NORMAL GAME"));
         const TableKind table = TableKind::ForMatch(store, Run(*this).profile.dailyMatch);
-        page::SetText(app, stageText, "MatchMakingManager.stageText",
-                      table.Classic() ? StageLabel(false, 0, false, turkish)
-                                      : table.Label(turkish));
+        page::SetText(
+            app, stageText, "MatchMakingManager.stageText",
+            table.Classic() ? StageLabel(false, 0, false, turkish) : table.Label(turkish));
         page::SetActive(app, friendlyMatch, "MatchMakingManager.friendlyMatch", true);
         return;
     }
