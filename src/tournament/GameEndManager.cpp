@@ -75,6 +75,8 @@ void GameEndManager::YouWinPopup() {
     if (!StartSettling()) return;
     auto& run = Run(*this).tournament;
     KeyValueStore& store = Store();
+    // The whole settlement (totals, stage, payout, daily challenge, statistics) is one save.
+    StoreGroup settlement(store);
     const bool turkish = Turkish();
     const bool tournament = Prefs::GetGameType(store) == "Tournament";
 
@@ -134,6 +136,7 @@ void GameEndManager::YouLostPopup() {
     if (!StartSettling()) return;
     auto& run = Run(*this).tournament;
     KeyValueStore& store = Store();
+    StoreGroup settlement(store);
     const bool turkish = Turkish();
     const bool tournament = Prefs::GetGameType(store) == "Tournament";
 
