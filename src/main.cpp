@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include "game/Game.h"
 #include "platform/DataPaths.h"
 #include "platform/DrawList.h"
+#include "platform/FramePacing.h"
 #include "platform/Script.h"
 #include "platform/SystemLanguage.h"
 #include "platform/WindowSettings.h"
@@ -309,19 +311,23 @@ int RunHeadless(App& app, ScriptRunner* runner) {
 
 int RunWindow(App& app, SdlWindow& window, ScriptRunner* runner) {
     using Clock = std::chrono::steady_clock;
-    const auto frameLength = [&] {
-        return std::chrono::duration<double>(1.0 / app.TargetFrameRate());
-    };
-    auto last = Clock::now();
+    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    const auto frameSeconds = [&] { return 1.0 / app.TargetFrameRate(); };
+    const auto started = Clock::now();
+    auto last = started;
     auto deadline = last;
-    auto fpsSince = last;
-    std::uint64_t fpsFrames = 0;
+    FrameStats stats;  // a developer's frame-pacing check, every 600 frames
+    int still = 0;         // frames in a row that looked like the one before
+    bool waited = true;    // the time since the last frame was spent waiting, not drawing
+    double longest = 0.1;  // the most game time the next frame may step
     bool scripted = runner != nullptr;
     while (!app.QuitRequested()) {
         if (!window.PumpEvents()) break;
         if (window.Paused()) {
             window.WaitForEvent(100);
             last = deadline = Clock::now();
+            waited = true;
+            still = 0;
             continue;
         }
         if (scripted) {
@@ -331,18 +337,36 @@ int RunWindow(App& app, SdlWindow& window, ScriptRunner* runner) {
             if (state == ScriptRunner::State::Finished) scripted = false;  // the game goes on
         }
         const auto now = Clock::now();
-        const double dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, 0.1);
+        const double gap = seconds(now - last);
+        if (!waited) {
+            stats.Add(gap);
+            if (FrameStats::Dropped(gap, frameSeconds())) {
+                char line[96];
+                std::snprintf(line, sizeof line, "long frame %.1f ms at %.2f s", 1000 * gap,
+                              seconds(now - started));
+                app.GetLog().Info(line);
+            }
+        }
+        const double dt = std::clamp(gap, 0.0, longest);
         last = now;
+        waited = false;
+        longest = 0.1;
         app.Step(dt);
-        window.Draw();
-        if (++fpsFrames == 600) {  // a developer's frame-rate check, every ten seconds or so
-            const double seconds = std::chrono::duration<double>(Clock::now() - fpsSince).count();
-            app.GetLog().Info("fps " + std::to_string(static_cast<int>(fpsFrames / seconds + 0.5)));
-            fpsSince = Clock::now();
-            fpsFrames = 0;
+        still = window.Draw() ? 0 : still + 1;
+        if (stats.Full()) app.GetLog().Info(stats.Summary(frameSeconds()));
+        // Nothing moves and nothing is due: wait for an event, or the next thing due.
+        const double rest = scripted ? 0 : IdleWait(app.QuietFor(), still, frameSeconds());
+        if (rest > 0) {
+            window.WaitForEvent(static_cast<int>(std::ceil(rest * 1000)));
+            deadline = Clock::now();
+            window.Skipped(static_cast<int>(seconds(deadline - last) / frameSeconds()));
+            longest = std::max(0.1, rest + frameSeconds());
+            waited = true;
+            continue;
         }
         // Sleep to the next frame's deadline, whether or not vsync already waited.
-        deadline += std::chrono::duration_cast<Clock::duration>(frameLength());
+        deadline += std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(frameSeconds()));
         const auto after = Clock::now();
         if (deadline > after)
             std::this_thread::sleep_until(deadline);

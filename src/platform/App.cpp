@@ -262,6 +262,30 @@ void App::UpdateComponents() {
     }
 }
 
+// --- Idle ---------------------------------------------------------------------------------
+
+double App::QuietFor() const {
+    if (!input_.empty() || !pendingScreen_.empty() || !pendingLate_.empty() || !shaking_.empty())
+        return 0;
+    double quiet = tweens_.QuietFor();
+    quiet = std::min(quiet, world_.NextDestroyDue() - time_);
+    if (keyPressed_ && time_ < keyPressedUntil_) quiet = std::min(quiet, keyPressedUntil_ - time_);
+    for (const RoutineEntry& e : routines_) {
+        if (!e.handle || e.cancelled) continue;
+        if (frame_ < e.notBeforeFrame && e.wakeTime <= time_ + kTimeEpsilon) return 0;
+        quiet = std::min(quiet, e.wakeTime - time_);
+    }
+    return std::max(quiet, 0.0);
+}
+
+bool StoreWatch::Changed(App& app) {
+    const std::uint64_t store = app.Store().Generation(), world = app.GetWorld().Generation();
+    if (store == store_ && world == world_) return false;
+    store_ = store;
+    world_ = world;
+    return true;
+}
+
 // --- Timed sequences ----------------------------------------------------------------------
 
 void App::StartRoutine(Component& owner, Routine routine) {
@@ -351,6 +375,7 @@ void App::QueuePointerLeave() {
 }
 
 void App::DeliverInput() {
+    inputThisFrame_ = !input_.empty();
     std::vector<InputEvent> events;
     events.swap(input_);
     for (const InputEvent& e : events) {
@@ -545,8 +570,16 @@ void App::UpdateLook() {
     look_.focused = {};
     look_.handCursor = false;
     look_.shakes.clear();
+    const bool shownChanged = !framesReported_ || shownChanged_;
+    shownChanged_ = false;
+    if (!mouse_) hover_.valid = false;
     if (mouse_) {
-        ObjRef over = HitTest(*mouse_);
+        // The pointer's target changes only when the pointer, the objects or the picture do.
+        const bool same = hover_.valid && !inputThisFrame_ && !shownChanged &&
+                          hover_.point.x == mouse_->x && hover_.point.y == mouse_->y &&
+                          hover_.world == world_.Generation() && tweens_.ActiveCount() == 0;
+        if (!same) hover_ = {*mouse_, world_.Generation(), HitTest(*mouse_), true};
+        const ObjRef over = hover_.over;
         look_.handCursor = over && AnswersTaps(*over);
         if (look_.handCursor && !pointerHeld_) look_.hovered = over.Id();
     }

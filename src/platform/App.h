@@ -38,6 +38,18 @@ struct AppConfig {
     bool verbose = false;
 };
 
+// What mirrors the store into objects it finds by name (labels, pictures) is redone only once
+// the store was written or the world's objects changed since it last was.
+class StoreWatch {
+  public:
+    // True the first time, then only when the store or the world changed since the last true.
+    bool Changed(App& app);
+    void Forget() { store_ = world_ = 0; }
+
+  private:
+    std::uint64_t store_ = 0, world_ = 0;
+};
+
 class SceneLoader;
 class KeyboardFocus;
 
@@ -168,6 +180,21 @@ class App {
     // may hold it open to ask the player first; otherwise the app quits. True when held.
     bool RequestClose();
 
+    // --- Idle -----------------------------------------------------------------------------
+    // Seconds of game time the app can go without a frame and miss nothing it keeps: no input
+    // or screen load waiting, no timed sequence, delayed destruction, hidden press or tween
+    // start, end or step due sooner (tweens still write to their objects when the next frame
+    // comes). Infinity when nothing waits. Whether the picture would change meanwhile is the
+    // window's to tell: it sleeps only while the frames look alike.
+    double QuietFor() const;
+    // The window says whether the frame it just put up looked like the one before. While the
+    // picture and the pointer stand still, the pointer's target is not looked for again.
+    // Without a window every frame looks for it.
+    void NoteFrameShown(bool changed) {
+        framesReported_ = true;
+        shownChanged_ = shownChanged_ || changed;
+    }
+
     // --- Timed sequences ------------------------------------------------------------------
     void StartRoutine(Component& owner, Routine routine);
     void CancelRoutines(const Component* owner);
@@ -258,6 +285,16 @@ class App {
     ObjRef keyPressed_;  // pressed by Return/Space: sinks for a moment
     double keyPressedUntil_ = 0;
     InputLook look_;
+    // What the last hover look-up saw; it is done again once any of it changed.
+    struct HoverSeen {
+        Vec2 point;
+        std::uint64_t world = 0;
+        ObjRef over;
+        bool valid = false;
+    } hover_;
+    bool inputThisFrame_ = false;
+    bool shownChanged_ = false;
+    bool framesReported_ = false;  // never told: look every frame
     std::optional<CharacterSet> drawable_;
     ViewArea view_;
     std::vector<ObjRef> placed_;

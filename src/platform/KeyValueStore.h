@@ -51,6 +51,16 @@ class KeyValueStore {
     // Every key held, sorted; for tools such as the script runner's "print prefs". A store that
     // cannot list its keys gives none.
     virtual std::vector<std::string> Keys() const { return {}; }
+
+    // Changes with every write (a value set, everything deleted): what only shows the store's
+    // values may skip the work while it stays the same.
+    std::uint64_t Generation() const { return generation_; }
+
+  protected:
+    void Changed() { ++generation_; }
+
+  private:
+    std::uint64_t generation_ = 1;
 };
 
 }  // namespace pisti

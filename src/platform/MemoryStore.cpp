@@ -18,14 +18,17 @@ T Lookup(const StoredValues& values, const std::string& key) {
 
 void MemoryStore::SetInt(const std::string& key, std::int32_t value) {
     values_.insert_or_assign(key, StoredValue{value});
+    Changed();
 }
 
 void MemoryStore::SetFloat(const std::string& key, float value) {
     values_.insert_or_assign(key, StoredValue{value});
+    Changed();
 }
 
 void MemoryStore::SetString(const std::string& key, const std::string& value) {
     values_.insert_or_assign(key, StoredValue{value});
+    Changed();
 }
 
 std::int32_t MemoryStore::GetInt(const std::string& key) const {
@@ -46,6 +49,7 @@ bool MemoryStore::HasKey(const std::string& key) const {
 
 void MemoryStore::DeleteAll() {
     values_.clear();
+    Changed();
 }
 
 }  // namespace pisti

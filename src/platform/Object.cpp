@@ -46,6 +46,7 @@ bool GameObject::ActiveInTree() const {
 void GameObject::SetActive(bool active) {
     if (active_ == active) return;
     active_ = active;
+    world_->Changed();
     if (active && ActiveInTree()) GetApp().Awaken(*this);
 }
 
@@ -126,6 +127,7 @@ void GameObject::SetParent(ObjRef parent, bool keepWorld) {
     const Vec3 worldPos = WorldPosition();
     const Vec3 worldRot = WorldRotation();
     const Vec3 worldScale = WorldScale();
+    world_->Changed();
 
     if (GameObject* old = parent_ ? world_->Get(parent_) : nullptr) {
         auto& siblings = old->children_;

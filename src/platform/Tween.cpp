@@ -2,6 +2,7 @@
 #include "platform/Tween.h"
 
 #include <algorithm>
+#include <limits>
 #include <cassert>
 
 #include "platform/World.h"
@@ -554,6 +555,28 @@ std::size_t TweenEngine::ActiveCount() const {
     for (const auto& r : sequences_) n += r->alive ? 1 : 0;
     for (const Incoming& in : incoming_) n += in.alive ? 1 : 0;
     return n;
+}
+
+double TweenEngine::QuietFor() const {
+    for (const Incoming& in : incoming_)
+        if (in.alive) return 0;
+    if (!starting_.empty()) return 0;
+    double quiet = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < live_.size(); ++i) {
+        const Live& t = live_[i];
+        if (!(t.flags & kAlive)) continue;
+        if (t.flags & kFinished) return 0;
+        if (liveRest_[i].loops < 0) continue;
+        // The end of this loop comes no later than the end of the tween.
+        quiet = std::min(quiet, static_cast<double>(t.duration - t.elapsed));
+    }
+    for (const auto& r : sequences_) {
+        if (!r->alive) continue;
+        const auto& steps = r->sequence.steps_;
+        if (!r->started || r->step >= steps.size()) return 0;
+        quiet = std::min(quiet, static_cast<double>(steps[r->step].Length() - r->stepElapsed));
+    }
+    return std::max(quiet, 0.0);
 }
 
 bool TweenEngine::StartSingle(Tween& t, TweenId id) {

@@ -171,6 +171,10 @@ class TweenEngine {
     // Room reserved up front; never a hard limit.
     void SetCapacity(int tweens, int sequences);
     std::size_t ActiveCount() const;
+    // Seconds of game time the live tweens can be left alone without anything but their
+    // writes being missed: no start, end, completion or step of a sequence falls sooner.
+    // Endless plain tweens never end; nothing live gives infinity.
+    double QuietFor() const;
 
   private:
     struct Live;      // what a frame reads of a running plain tween

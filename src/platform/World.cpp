@@ -2,6 +2,7 @@
 #include "platform/World.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/App.h"
 
@@ -43,8 +44,8 @@ GameObject* ObjRef::get() const {
     return world_ ? world_->Get(id_) : nullptr;
 }
 
-void World::IndexAdd(std::unordered_map<std::string, std::vector<ObjectId>>& index,
-                     const std::string& key, GameObject& object) {
+void World::IndexAdd(NameIndex& index, const std::string& key, GameObject& object) {
+    Changed();
     auto& list = index[key];
     // Keep creation order so that look-ups are stable whatever the renames.
     auto at = std::upper_bound(list.begin(), list.end(), object.sequence_,
@@ -55,8 +56,8 @@ void World::IndexAdd(std::unordered_map<std::string, std::vector<ObjectId>>& ind
     list.insert(at, object.id_);
 }
 
-void World::IndexRemove(std::unordered_map<std::string, std::vector<ObjectId>>& index,
-                        const std::string& key, ObjectId id) {
+void World::IndexRemove(NameIndex& index, const std::string& key, ObjectId id) {
+    Changed();
     auto it = index.find(key);
     if (it == index.end()) return;
     auto& list = it->second;
@@ -92,6 +93,12 @@ void World::Destroy(ObjRef object, double delaySeconds) {
         }
     o->pendingDestroy_ = true;
     pendingDestroy_.push_back({o->id_, due});
+}
+
+double World::NextDestroyDue() const {
+    double due = std::numeric_limits<double>::infinity();
+    for (const PendingDestroy& p : pendingDestroy_) due = std::min(due, p.dueTime);
+    return due;
 }
 
 void World::CollectDestroyed(double now) {
@@ -158,7 +165,7 @@ void World::DestroyEverything() {
 }
 
 ObjRef World::Find(std::string_view name) const {
-    auto it = byName_.find(std::string(name));
+    auto it = byName_.find(name);
     if (it == byName_.end()) return {};
     for (ObjectId id : it->second)
         if (GameObject* o = Get(id); o && o->ActiveInTree()) return o->Ref();
@@ -166,7 +173,7 @@ ObjRef World::Find(std::string_view name) const {
 }
 
 ObjRef World::FindIncludingInactive(std::string_view name) const {
-    auto it = byName_.find(std::string(name));
+    auto it = byName_.find(name);
     if (it == byName_.end()) return {};
     for (ObjectId id : it->second)
         if (GameObject* o = Get(id)) return o->Ref();
@@ -175,7 +182,7 @@ ObjRef World::FindIncludingInactive(std::string_view name) const {
 
 std::vector<ObjRef> World::FindAll(std::string_view name) const {
     std::vector<ObjRef> found;
-    auto it = byName_.find(std::string(name));
+    auto it = byName_.find(name);
     if (it == byName_.end()) return found;
     for (ObjectId id : it->second)
         if (GameObject* o = Get(id); o && o->ActiveInTree()) found.push_back(o->Ref());
@@ -184,7 +191,7 @@ std::vector<ObjRef> World::FindAll(std::string_view name) const {
 
 std::vector<ObjRef> World::FindWithTag(std::string_view tag) const {
     std::vector<ObjRef> found;
-    auto it = byTag_.find(std::string(tag));
+    auto it = byTag_.find(tag);
     if (it == byTag_.end()) return found;
     for (ObjectId id : it->second)
         if (GameObject* o = Get(id); o && o->ActiveInTree()) found.push_back(o->Ref());
@@ -192,7 +199,7 @@ std::vector<ObjRef> World::FindWithTag(std::string_view tag) const {
 }
 
 ObjRef World::FindWithTagFirst(std::string_view tag) const {
-    auto it = byTag_.find(std::string(tag));
+    auto it = byTag_.find(tag);
     if (it == byTag_.end()) return {};
     for (ObjectId id : it->second)
         if (GameObject* o = Get(id); o && o->ActiveInTree()) return o->Ref();

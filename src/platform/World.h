@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -57,21 +58,36 @@ class World {
 
     std::size_t ObjectCount() const { return liveCount_; }
 
+    // Changes whenever what the look-ups by name and tag can find may have changed: an object
+    // made, destroyed, renamed, retagged, moved to another parent, activated or deactivated.
+    // Whoever holds what a look-up found may keep it while this stays the same.
+    std::uint64_t Generation() const { return generation_; }
+    // The game time of the next delayed destruction, or infinity when none waits.
+    double NextDestroyDue() const;
+
   private:
     friend class GameObject;
     struct Slot {
         std::uint32_t generation = 1;
         std::unique_ptr<GameObject> object;
     };
+    // Looked up by any string type without making a std::string of it.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    using NameIndex =
+        std::unordered_map<std::string, std::vector<ObjectId>, NameHash, std::equal_to<>>;
     struct PendingDestroy {
         ObjectId id;
         double dueTime;
     };
 
-    void IndexAdd(std::unordered_map<std::string, std::vector<ObjectId>>& index,
-                  const std::string& key, GameObject& object);
-    void IndexRemove(std::unordered_map<std::string, std::vector<ObjectId>>& index,
-                     const std::string& key, ObjectId id);
+    void IndexAdd(NameIndex& index, const std::string& key, GameObject& object);
+    void IndexRemove(NameIndex& index, const std::string& key, ObjectId id);
+    void Changed() { ++generation_; }
     void DestroyNow(ObjectId id);
     void RegisterComponent(Component* component);
     void UnregisterComponent(Component* component);
@@ -80,13 +96,14 @@ class World {
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<ObjectId> roots_;
-    std::unordered_map<std::string, std::vector<ObjectId>> byName_;
-    std::unordered_map<std::string, std::vector<ObjectId>> byTag_;
+    NameIndex byName_;
+    NameIndex byTag_;
     std::vector<PendingDestroy> pendingDestroy_;
     std::vector<Component*> components_;
     std::unordered_map<std::type_index, std::vector<Component*>> byClass_;
     std::uint64_t nextSequence_ = 1;
     std::size_t liveCount_ = 0;
+    std::uint64_t generation_ = 1;
 };
 
 inline GameObject* World::Get(ObjectId id) const {

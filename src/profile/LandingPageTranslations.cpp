@@ -41,6 +41,8 @@ void LandingPageTranslations::OnLoadLate() {
 }
 
 void LandingPageTranslations::OnFrame() {
+    // Shown from the store: redone once it (or the page's objects) changed.
+    if (!watch_.Changed(GetApp())) return;
     App& app = GetApp();
     const LandingTexts texts =
         TextsFor(Prefs::GetGameLanguage(Store()), ChallengeCompleted(Store()));

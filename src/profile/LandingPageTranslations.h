@@ -24,6 +24,9 @@ class LandingPageTranslations : public Component {
     static LandingTexts TextsFor(const std::string& language, bool challengeCompleted);
     // Whether the date in "Challenge Day" has 0 or fewer pistis left to make.
     static bool ChallengeCompleted(KeyValueStore& store);
+
+  private:
+    StoreWatch watch_;  // what the store held when the page last showed it
 };
 
 }  // namespace pisti

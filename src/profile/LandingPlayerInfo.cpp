@@ -24,6 +24,8 @@ void LandingPlayerInfo::OnLoadLate() {
 }
 
 void LandingPlayerInfo::OnFrame() {
+    // Shown from the store: redone once it (or the page's objects) changed.
+    if (!watch_.Changed(GetApp())) return;
     GetPlayerInformation();
     ApplyTheme();
 }

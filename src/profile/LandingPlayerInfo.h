@@ -5,8 +5,8 @@
 
 namespace pisti {
 
-// The landing page's player panel, kept equal to the store every frame; removes the banner
-// advertisement when the page loads.
+// The landing page's player panel, kept equal to the store (redone whenever the store or the
+// page's objects change); removes the banner advertisement when the page loads.
 class LandingPlayerInfo : public Component {
   public:
     void OnLoadLate() override;
@@ -14,6 +14,9 @@ class LandingPlayerInfo : public Component {
     void GetPlayerInformation();
     // The chosen table background on "LandingBG" and board theme on "PlayerPanelBg".
     void ApplyTheme();
+
+  private:
+    StoreWatch watch_;  // what the store held when the page last showed it
 };
 
 }  // namespace pisti

@@ -18,6 +18,8 @@ std::optional<SettingTranslations::SettingTexts> SettingTranslations::TextsFor(
 }
 
 void SettingTranslations::OnFrame() {
+    // Shown from the store: redone once it (or the page's objects) changed.
+    if (!watch_.Changed(GetApp())) return;
     KeyValueStore& store = Store();
     SetLabel(namePlace, UserPrefsContoller::GetPlayerName(store));
     const auto texts = TextsFor(UserPrefsContoller::GetGameLanguage(store));

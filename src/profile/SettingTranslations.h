@@ -20,6 +20,9 @@ class SettingTranslations : public Component {
     };
     // Nothing for a language other than "TR" and "ENG": only the name is written then.
     static std::optional<SettingTexts> TextsFor(const std::string& language);
+
+  private:
+    StoreWatch watch_;  // what the store held when the page last showed it
 };
 
 }  // namespace pisti

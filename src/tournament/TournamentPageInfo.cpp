@@ -8,6 +8,8 @@
 namespace pisti {
 
 void TournamentPageInfo::OnFrame() {
+    // Shown from the store: redone once it (or the page's objects) changed.
+    if (!watch_.Changed(GetApp())) return;
     GetPlayerInformation();
 }
 

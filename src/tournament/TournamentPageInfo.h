@@ -10,6 +10,9 @@ class TournamentPageInfo : public Component {
   public:
     void OnFrame() override;  // GetPlayerInformation
     void GetPlayerInformation();
+
+  private:
+    StoreWatch watch_;  // what the store held when the page last showed it
 };
 
 }  // namespace pisti

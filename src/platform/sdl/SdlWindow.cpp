@@ -269,8 +269,13 @@ void SdlWindow::ShowCursor(bool hand) {
     if (SDL_Cursor* cursor = hand ? hand_ : arrow_) SDL_SetCursor(cursor);
 }
 
-void SdlWindow::Draw() {
+void SdlWindow::Skipped(int frames) {
     if (!canvas_) return;
+    for (int i = 0; i < std::min(frames, 3600); ++i) canvas_->Tick();
+}
+
+bool SdlWindow::Draw() {
+    if (!canvas_) return false;
     ShowCursor(app_.Look().handCursor);
     int w = 0, h = 0;
     OutputSize(w, h);
@@ -319,6 +324,8 @@ void SdlWindow::Draw() {
         app_.GetLog().Info("drawn " + std::to_string(drawn_) + " of 600 frames");
         frames_ = drawn_ = 0;
     }
+    app_.NoteFrameShown(!same);
+    return !same;
 }
 
 bool SdlWindow::Screenshot(const std::string& file, std::string& error) {

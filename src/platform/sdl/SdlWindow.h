@@ -47,8 +47,11 @@ class SdlWindow {
     void WaitForEvent(int milliseconds);
 
     // The current state of the world, then present; a frame that would look like the one
-    // on screen is neither drawn nor presented.
-    void Draw();
+    // on screen is neither drawn nor presented. True when one was.
+    bool Draw();
+    // The loop waited instead of drawing this many frames: the canvas's own frame clock
+    // (which lets go of what has not been drawn for a while) keeps time with the wall's.
+    void Skipped(int frames);
     bool Screenshot(const std::string& file, std::string& error);
     void OutputSize(int& width, int& height) const;
 

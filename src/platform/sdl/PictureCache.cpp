@@ -1,0 +1,487 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/sdl/PictureCache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/sdl/Turning.h"
+
+namespace pisti {
+
+PictureCache::PictureCache(SDL_Renderer* renderer, bool software, std::uint32_t pixelFormat,
+                           std::string assetsDir, Log& log, PictureDecoder* decoder,
+                           const std::uint64_t& frame, const std::uint64_t& ticks,
+                           PixelsRelease& release)
+    : renderer_(renderer),
+      software_(software),
+      pixelFormat_(pixelFormat),
+      assetsDir_(std::move(assetsDir)),
+      log_(log),
+      decoder_(decoder),
+      frame_(frame),
+      ticks_(ticks),
+      release_(release) {}
+
+PictureCache::~PictureCache() {
+    for (auto& [path, entry] : entries_) {
+        for (SizedCopy& c : entry.copies)
+            if (c.texture) SDL_DestroyTexture(c.texture);
+        for (TurnedCopy& c : entry.turned)
+            if (c.texture) SDL_DestroyTexture(c.texture);
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+        if (entry.spinSource) SDL_FreeSurface(entry.spinSource);
+    }
+}
+
+namespace {
+std::size_t PixelBytes(int width, int height) {
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+}
+}  // namespace
+
+PictureCache::Entry* PictureCache::Get(const std::string& path) {
+    auto it = entries_.find(path);
+    if (it != entries_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture || it->second.dropped ? &it->second : nullptr;
+    }
+    Entry entry;
+    entry.path = path;
+    entry.lastUsed = frame_;
+    if (!LoadOriginal(entry, true))
+        log_.WarnOnce("texture:" + path, "cannot draw '" + path + "': " + SDL_GetError());
+    auto [pos, inserted] = entries_.emplace(path, std::move(entry));
+    return pos->second.texture ? &pos->second : nullptr;
+}
+
+namespace {
+// Whether every pixel is the same.
+bool Uniform(const SDL_Surface* surface) {
+    const int bpp = surface->format->BytesPerPixel;
+    const auto* base = static_cast<const Uint8*>(surface->pixels);
+    for (int x = 1; x < surface->w; ++x)
+        if (std::memcmp(base, base + x * bpp, static_cast<std::size_t>(bpp)) != 0) return false;
+    const auto rowBytes = static_cast<std::size_t>(surface->w * bpp);
+    for (int y = 1; y < surface->h; ++y)
+        if (std::memcmp(base, base + y * surface->pitch, rowBytes) != 0) return false;
+    return true;
+}
+}  // namespace
+
+namespace {
+// Frames a picture drawn only through its copies keeps its own texture, and the size below
+// which it always does (small pictures, like cards, come and go at many sizes and turns: loading
+// them back would cost more than they hold).
+constexpr std::uint64_t kKeepOriginalFrames = 90;
+constexpr std::size_t kDropOriginalBytes = 1u << 20;
+}  // namespace
+
+// decoded: take it from the decoder if it was decoded ahead.
+bool PictureCache::LoadOriginal(Entry& entry, bool decoded) {
+    std::optional<PictureDecoder::Decoded> ahead;
+    if (decoder_ && decoded) ahead = decoder_->Take(entry.path);
+    if (!ahead || !ahead->surface) {
+        if (ahead) SDL_ClearError();
+        ahead = PictureDecoder::Decoded{};
+        const std::string file = assetsDir_ + "/" + entry.path + ".png";
+        if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
+            ahead->opaque =
+                !SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) && !loaded->format->palette;
+            ahead->surface = loaded;
+        }
+    }
+    SDL_Surface* surface = ahead->surface;
+    if (!surface) return false;
+    entry.opaque = ahead->opaque;
+    const bool plain = !surface->format->palette && !SDL_HasColorKey(surface);
+    if (software_ && plain && PixelBytes(surface->w, surface->h) >= kDropOriginalBytes &&
+        Uniform(surface)) {
+        // One colour all over (a dimming cover): a few pixels of it draw the same.
+        Uint32 colour = 0;
+        if (SDL_ConvertPixels(1, 1, surface->format->format, surface->pixels, surface->pitch,
+                              pixelFormat_, &colour, 4) == 0) {
+            constexpr int kSide = 8;
+            entry.texture =
+                SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
+            const std::vector<Uint32> pixels(kSide * kSide, colour);
+            if (entry.texture &&
+                SDL_UpdateTexture(entry.texture, nullptr, pixels.data(), kSide * 4) == 0) {
+                entry.uniform = true;
+                entry.colour = colour;
+                Loaded(entry, surface, PixelBytes(kSide, kSide));
+                return true;
+            }
+            if (entry.texture) SDL_DestroyTexture(entry.texture);
+            entry.texture = nullptr;
+        }
+    }
+    if (software_ && plain && surface->format->format != pixelFormat_) {
+        // Converted straight into the texture: no third copy of a large picture on the way.
+        entry.texture = SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_STREAMING,
+                                          surface->w, surface->h);
+        void* pixels = nullptr;
+        int pitch = 0;
+        bool converted =
+            entry.texture && SDL_LockTexture(entry.texture, nullptr, &pixels, &pitch) == 0;
+        if (converted) {
+            converted =
+                SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
+                                  surface->pitch, pixelFormat_, pixels, pitch) == 0;
+            SDL_UnlockTexture(entry.texture);
+        }
+        if (converted) {
+            entry.readable = true;
+            Loaded(entry, surface, PixelBytes(surface->w, surface->h));
+            return true;
+        }
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+        entry.texture = nullptr;
+    }
+    if (surface->format->format != pixelFormat_) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, pixelFormat_, 0);
+        SDL_FreeSurface(surface);
+        surface = converted;
+    }
+    if (!surface) return false;
+    if (software_) {
+        // Streaming: its pixels stay readable for the copies made in advance.
+        entry.texture = SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_STREAMING,
+                                          surface->w, surface->h);
+        if (entry.texture &&
+            SDL_UpdateTexture(entry.texture, nullptr, surface->pixels, surface->pitch) != 0) {
+            SDL_DestroyTexture(entry.texture);
+            entry.texture = nullptr;
+        }
+        entry.readable = entry.texture != nullptr;
+    } else {
+        entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    }
+    if (!entry.texture) {
+        entry.width = surface->w;
+        entry.height = surface->h;
+        SDL_FreeSurface(surface);
+        return false;
+    }
+    Loaded(entry, surface, PixelBytes(surface->w, surface->h));
+    return true;
+}
+
+// The picture's texture is in: it takes the size of `surface` (then freed), and `bytes` count.
+void PictureCache::Loaded(Entry& entry, SDL_Surface* surface, std::size_t bytes) {
+    entry.width = surface->w;
+    entry.height = surface->h;
+    SDL_FreeSurface(surface);
+    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+    entry.ownBytes = bytes;
+    bytes_ += bytes;
+    entry.originalUsed = ticks_;
+    entry.dropped = false;
+}
+
+SDL_Texture* PictureCache::Original(Entry& entry) {
+    if (entry.dropped && !LoadOriginal(entry, false)) {
+        log_.WarnOnce("texture:" + entry.path,
+                      "cannot draw '" + entry.path + "' again: " + SDL_GetError());
+        entry.dropped = false;  // and it stays undrawn
+    }
+    entry.originalUsed = ticks_;
+    return entry.texture;
+}
+
+void PictureCache::DropOriginals() {
+    for (auto& [path, entry] : entries_) {
+        if (!entry.readable || !entry.texture ||
+            ticks_ - entry.originalUsed <= kKeepOriginalFrames ||
+            PixelBytes(entry.width, entry.height) < kDropOriginalBytes)
+            continue;
+        const bool copied = std::any_of(entry.copies.begin(), entry.copies.end(),
+                                        [](const SizedCopy& c) { return c.texture != nullptr; }) ||
+                            std::any_of(entry.turned.begin(), entry.turned.end(),
+                                        [](const TurnedCopy& c) { return c.texture != nullptr; });
+        if (!copied) continue;
+        DestroyCopy(entry.texture, entry.ownBytes);
+        entry.texture = nullptr;
+        entry.dropped = true;
+    }
+}
+
+SDL_Surface* PictureCache::LockPixels(Entry& entry) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!entry.readable || !Original(entry) ||
+        SDL_LockTexture(entry.texture, nullptr, &pixels, &pitch) != 0)
+        return nullptr;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, entry.width, entry.height, 32,
+                                                              pitch, pixelFormat_);
+    if (!surface) SDL_UnlockTexture(entry.texture);
+    return surface;
+}
+
+void PictureCache::UnlockPixels(Entry& entry, SDL_Surface* pixels) {
+    SDL_FreeSurface(pixels);
+    SDL_UnlockTexture(entry.texture);
+}
+
+SDL_Texture* PictureCache::CopyTexture(SDL_Surface* surface) {
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    if (!texture) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    bytes_ += PixelBytes(surface->w, surface->h);
+    return texture;
+}
+
+void PictureCache::DestroyCopy(SDL_Texture* texture, int width, int height) {
+    DestroyCopy(texture, PixelBytes(width, height));
+}
+
+void PictureCache::DestroyCopy(SDL_Texture* texture, std::size_t bytes) {
+    if (!texture) return;
+    release_.Release(texture);
+    freedSinceTrim_ += bytes;
+    bytes_ -= std::min(bytes_, bytes);
+}
+
+// Over the budget, pictures this frame did not draw go, least recently drawn first (they are
+// decoded again when a screen needs them back).
+void PictureCache::Evict() {
+    while (bytes_ > budget_) {
+        auto oldest = entries_.end();
+        for (auto it = entries_.begin(); it != entries_.end(); ++it)
+            if ((it->second.texture || it->second.dropped) && it->second.lastUsed != frame_ &&
+                (oldest == entries_.end() || it->second.lastUsed < oldest->second.lastUsed))
+                oldest = it;
+        if (oldest == entries_.end()) return;
+        Entry& entry = oldest->second;
+        for (SizedCopy& c : entry.copies) DestroyCopy(c.texture, c.width, c.height);
+        for (TurnedCopy& c : entry.turned) DestroyCopy(c.texture, c.textureWidth, c.textureHeight);
+        DestroyCopy(entry.texture, entry.ownBytes);
+        FreeSpinSource(entry);
+        entries_.erase(oldest);
+    }
+}
+
+SDL_Texture* PictureCache::TextureAt(Entry& entry, float w, float h, bool& exact) {
+    exact = false;
+    if (!entry.readable && !entry.uniform) return Original(entry);
+    const int iw = static_cast<int>(std::lround(w)), ih = static_cast<int>(std::lround(h));
+    if (iw == entry.width && ih == entry.height && !entry.uniform) {
+        exact = true;
+        return Original(entry);
+    }
+    if (iw <= 0 || ih <= 0 || iw > 4096 || ih > 4096) return Original(entry);
+    auto copy = std::find_if(entry.copies.begin(), entry.copies.end(),
+                             [&](const SizedCopy& c) { return c.width == iw && c.height == ih; });
+    if (copy == entry.copies.end()) {
+        if (entry.copies.size() >= 6) {  // forget the least recently used size
+            auto oldest = std::min_element(
+                entry.copies.begin(), entry.copies.end(),
+                [](const SizedCopy& a, const SizedCopy& b) { return a.lastUsed < b.lastUsed; });
+            DestroyCopy(oldest->texture, oldest->width, oldest->height);
+            entry.copies.erase(oldest);
+        }
+        entry.copies.push_back({iw, ih, nullptr, 0, 0});
+        copy = entry.copies.end() - 1;
+    }
+    if (copy->lastUsed != frame_) ++copy->hits;
+    copy->lastUsed = frame_;
+    if (!copy->texture && copy->hits >= 3) {  // steady for three frames: worth a copy
+        SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, iw, ih, 32, pixelFormat_);
+        if (sized && entry.uniform) {  // what stretching it would give
+            if (SDL_FillRect(sized, nullptr, entry.colour) == 0) copy->texture = CopyTexture(sized);
+        } else if (SDL_Surface* pixels = sized ? LockPixels(entry) : nullptr) {
+            const bool stretched = SDL_SoftStretchLinear(pixels, nullptr, sized, nullptr) == 0;
+            UnlockPixels(entry, pixels);
+            if (stretched) copy->texture = CopyTexture(sized);
+        }
+        if (sized) SDL_FreeSurface(sized);
+    }
+    if (!copy->texture) return Original(entry);
+    exact = true;
+    return copy->texture;
+}
+
+const PictureCache::TurnedCopy* PictureCache::TurnedAt(Entry& entry, int w, int h,
+                                                       const float turn[4]) {
+    if (!entry.readable || w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
+    std::array<int, 4> key{};
+    for (int i = 0; i < 4; ++i)
+        key[static_cast<std::size_t>(i)] = static_cast<int>(std::lround(turn[i] * 1000));
+    auto copy = std::find_if(entry.turned.begin(), entry.turned.end(), [&](const TurnedCopy& c) {
+        return c.width == w && c.height == h && c.turn == key;
+    });
+    if (copy == entry.turned.end()) {
+        if (entry.turned.size() >= 8) {  // a turning picture: forget the least recently used
+            auto oldest = std::min_element(
+                entry.turned.begin(), entry.turned.end(),
+                [](const TurnedCopy& a, const TurnedCopy& b) { return a.lastUsed < b.lastUsed; });
+            DestroyCopy(oldest->texture, oldest->textureWidth, oldest->textureHeight);
+            entry.turned.erase(oldest);
+        }
+        entry.turned.push_back({w, h, key, nullptr, 0, 0, 0, 0});
+        copy = entry.turned.end() - 1;
+    }
+    if (copy->lastUsed != frame_) ++copy->hits;
+    copy->lastUsed = frame_;
+    if (!copy->texture && copy->hits >= 3) {  // steady for three frames: worth a copy
+        SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, pixelFormat_);
+        bool stretched = false;
+        if (SDL_Surface* pixels = sized ? LockPixels(entry) : nullptr) {
+            stretched = SDL_SoftStretchLinear(pixels, nullptr, sized, nullptr) == 0;
+            UnlockPixels(entry, pixels);
+        }
+        if (stretched) {
+            const float unit[4] = {turn[0] * static_cast<float>(entry.width) / w,
+                                   turn[1] * static_cast<float>(entry.width) / w,
+                                   turn[2] * static_cast<float>(entry.height) / h,
+                                   turn[3] * static_cast<float>(entry.height) / h};
+            if (SDL_Surface* turned = TurnSurface(sized, unit)) {
+                copy->texture = CopyTexture(turned);
+                copy->textureWidth = turned->w;
+                copy->textureHeight = turned->h;
+                SDL_FreeSurface(turned);
+            }
+        }
+        if (sized) SDL_FreeSurface(sized);
+    }
+    return copy->texture ? &*copy : nullptr;
+}
+
+SDL_Surface* PictureCache::SpinSource(Entry& entry, int w, int h) {
+    if (entry.spinSource && entry.spinSource->w == w && entry.spinSource->h == h)
+        return entry.spinSource;
+    FreeSpinSource(entry);
+    SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, pixelFormat_);
+    if (SDL_Surface* pixels = sized ? LockPixels(entry) : nullptr) {
+        const bool stretched = SDL_SoftStretchLinear(pixels, nullptr, sized, nullptr) == 0;
+        UnlockPixels(entry, pixels);
+        if (stretched) {
+            entry.spinSource = sized;
+            bytes_ += PixelBytes(w, h);
+            return sized;
+        }
+    }
+    if (sized) SDL_FreeSurface(sized);
+    return nullptr;
+}
+
+void PictureCache::FreeSpinSource(Entry& entry) {
+    SDL_Surface* old = entry.spinSource;
+    if (!old) return;
+    entry.spinSource = nullptr;
+    bytes_ -= std::min(bytes_, PixelBytes(old->w, old->h));
+    freedSinceTrim_ += PixelBytes(old->w, old->h);
+    release_.Release(old);
+}
+
+void PictureCache::FindInterior(Entry& entry) {
+    entry.interiorKnown = true;
+    entry.interiorX0 = entry.interiorY0 = entry.interiorX1 = entry.interiorY1 = 0;
+    if (entry.opaque) {
+        entry.interiorX1 = entry.width;
+        entry.interiorY1 = entry.height;
+        return;
+    }
+    SDL_Surface* pixels = LockPixels(entry);
+    if (!pixels) return;
+    const Uint32 amask = pixels->format->Amask;
+    const auto solid = [&](int x, int y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch);
+        return (row[x] & amask) == amask;
+    };
+    const int w = entry.width, h = entry.height, cx = w / 2, cy = h / 2;
+    if (amask && w > 0 && h > 0 && solid(cx, cy)) {
+        // Opaque runs through the centre, then shrunk until the corners are opaque too
+        // (rounded corners, a ribbon's tails): across, down, or both alike, whichever keeps
+        // the most; each candidate checked whole.
+        int x0 = cx, x1 = cx + 1, y0 = cy, y1 = cy + 1;
+        while (x0 > 0 && solid(x0 - 1, cy)) --x0;
+        while (x1 < w && solid(x1, cy)) ++x1;
+        while (y0 > 0 && solid(cx, y0 - 1)) --y0;
+        while (y1 < h && solid(cx, y1)) ++y1;
+        const auto corners = [&](int a0, int b0, int a1, int b1) {
+            return solid(a0, b0) && solid(a1 - 1, b0) && solid(a0, b1 - 1) && solid(a1 - 1, b1 - 1);
+        };
+        const auto whole = [&](int a0, int b0, int a1, int b1) {
+            for (int y = b0; y < b1; ++y)
+                for (int x = a0; x < a1; ++x)
+                    if (!solid(x, y)) return false;
+            return true;
+        };
+        long best = 0;
+        for (const auto& [stepX, stepY] : {std::pair{1, 1}, std::pair{1, 0}, std::pair{0, 1}}) {
+            int a0 = x0, b0 = y0, a1 = x1, b1 = y1;
+            while (a1 - a0 > 2 && b1 - b0 > 2 && !corners(a0, b0, a1, b1)) {
+                a0 += stepX, a1 -= stepX, b0 += stepY, b1 -= stepY;
+            }
+            const long area = static_cast<long>(a1 - a0) * (b1 - b0);
+            if (area > best && corners(a0, b0, a1, b1) && whole(a0, b0, a1, b1)) {
+                best = area;
+                entry.interiorX0 = a0;
+                entry.interiorY0 = b0;
+                entry.interiorX1 = a1;
+                entry.interiorY1 = b1;
+            }
+        }
+    }
+    UnlockPixels(entry, pixels);
+}
+
+void PictureCache::FindContent(Entry& entry) {
+    entry.contentKnown = true;
+    const int w = entry.width, h = entry.height;
+    // Unknown stays the whole picture.
+    entry.contentX0 = entry.contentY0 = 0;
+    entry.contentX1 = w;
+    entry.contentY1 = h;
+    entry.contentRadius = 0.5f * std::hypot(static_cast<float>(w), static_cast<float>(h));
+    if (entry.opaque) return;
+    SDL_Surface* pixels = LockPixels(entry);
+    if (!pixels) return;
+    const Uint32 amask = pixels->format->Amask;
+    if (amask) {
+        int x0 = w, y0 = h, x1 = 0, y1 = 0;
+        float far2 = 0;
+        const float cx = 0.5f * static_cast<float>(w), cy = 0.5f * static_cast<float>(h);
+        for (int y = 0; y < h; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(
+                static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch);
+            for (int x = 0; x < w; ++x) {
+                if (!(row[x] & amask)) continue;
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x + 1);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y + 1);
+                // The pixel's farthest corner from the centre.
+                const float dx = std::max(std::fabs(x - cx), std::fabs(x + 1 - cx));
+                const float dy = std::max(std::fabs(y - cy), std::fabs(y + 1 - cy));
+                far2 = std::max(far2, dx * dx + dy * dy);
+            }
+        }
+        if (x1 <= x0) x0 = y0 = x1 = y1 = 0;  // wholly transparent
+        entry.contentX0 = x0;
+        entry.contentY0 = y0;
+        entry.contentX1 = x1;
+        entry.contentY1 = y1;
+        entry.contentRadius = std::sqrt(far2);
+    }
+    UnlockPixels(entry, pixels);
+}
+
+void PictureCache::Trim() {
+#if defined(__GLIBC__)
+    // Large pictures freed stay in the heap, counted as resident, until given back.
+    if (freedSinceTrim_ >= (4u << 20)) malloc_trim(0);
+#endif
+    freedSinceTrim_ = 0;
+}
+
+}  // namespace pisti

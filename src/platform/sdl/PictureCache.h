@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Pictures as textures: loaded once (taken from the decoder when decoded ahead), one colour
+// all over held as a few pixels, copies made in advance at a steady size or turn, sources for
+// pictures that keep turning, the opaque inside and the visible extent of each picture. It
+// lets go of a large picture's own pixels drawn only through its copies, and of pictures not
+// drawn when over its budget.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Services.h"
+#include "platform/sdl/PictureFiles.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace pisti {
+
+// Where the cache's textures and surfaces go when it lets go of them: the canvas frees them,
+// or holds them until the frame being planned no longer names them.
+class PixelsRelease {
+  public:
+    virtual void Release(SDL_Texture* texture) = 0;
+    virtual void Release(SDL_Surface* surface) = 0;
+
+  protected:
+    ~PixelsRelease() = default;
+};
+
+class PictureCache {
+  public:
+    // A picture drawn at a fixed pixel size for a few frames gets a copy made at that size:
+    // the software renderer then copies pixels 1:1 instead of filtering every frame.
+    struct SizedCopy {
+        int width = 0, height = 0;
+        SDL_Texture* texture = nullptr;  // null while only a candidate
+        int hits = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    // Likewise a picture drawn turned (or mirrored) the same way for a few frames gets a copy
+    // turned in advance, which the software renderer then just blends, instead of rotating
+    // the picture through a scratch surface every frame.
+    struct TurnedCopy {
+        int width = 0, height = 0;       // the picture's size on screen
+        std::array<int, 4> turn{};       // its output pixels per picture pixel, in thousandths
+        SDL_Texture* texture = nullptr;  // null while only a candidate
+        int textureWidth = 0, textureHeight = 0;
+        int hits = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        // Software renderers: a streaming texture whose pixels sized and turned copies are
+        // made from (so the picture is not held twice, as a surface and as a texture).
+        bool readable = false;
+        bool opaque = false;       // no alpha channel: copied without blending
+        std::size_t ownBytes = 0;  // of its texture
+        // One colour all over: its texture is a few pixels of it, its copies are filled.
+        bool uniform = false;
+        std::uint32_t colour = 0;
+        // Software renderers: once only its copies have been drawn for a while, the picture's
+        // own texture goes, and comes back from the file when wanted again.
+        std::string path;
+        bool dropped = false;
+        std::uint64_t originalUsed = 0;
+        // The largest centred rectangle of wholly opaque pixels (picture pixels; empty if none),
+        // found when the picture is first asked to cover something.
+        bool interiorKnown = false;
+        int interiorX0 = 0, interiorY0 = 0, interiorX1 = 0, interiorY1 = 0;
+        // Where its not wholly transparent pixels lie: a rectangle, and the radius of the
+        // circle about its centre holding them (for bounds that hold however it turns).
+        bool contentKnown = false;
+        int contentX0 = 0, contentY0 = 0, contentX1 = 0, contentY1 = 0;
+        float contentRadius = 0;
+        std::uint64_t lastUsed = 0;
+        std::vector<SizedCopy> copies;
+        std::vector<TurnedCopy> turned;
+        // A large picture that keeps turning: its pixels at the size it is drawn, turned
+        // afresh each frame (copies turned in advance would never be used twice).
+        SDL_Surface* spinSource = nullptr;
+    };
+
+    // frame, ticks: the canvas's counts of frames drawn and of window frames, which mark what
+    // was used when. decoder: pictures decoded ahead of time, taken from there first.
+    PictureCache(SDL_Renderer* renderer, bool software, std::uint32_t pixelFormat,
+                 std::string assetsDir, Log& log, PictureDecoder* decoder,
+                 const std::uint64_t& frame, const std::uint64_t& ticks, PixelsRelease& release);
+    ~PictureCache();
+    PictureCache(const PictureCache&) = delete;
+    PictureCache& operator=(const PictureCache&) = delete;
+
+    // The picture at `path`, loaded when first asked for; null if it can't be drawn.
+    Entry* Get(const std::string& path);
+    // Its own texture, loaded back if it was dropped.
+    SDL_Texture* Original(Entry& entry);
+    // The texture to draw at w x h output pixels: a sized copy when there is one; `exact` says
+    // whether it has exactly that size.
+    SDL_Texture* TextureAt(Entry& entry, float w, float h, bool& exact);
+    // The turned copy for a picture of w x h output pixels whose pixel axes land along
+    // (turn[0], turn[1]) and (turn[2], turn[3]); null until it has been steady.
+    const TurnedCopy* TurnedAt(Entry& entry, int w, int h, const float turn[4]);
+    // The picture's pixels at w x h for turning, made when first wanted at that size.
+    SDL_Surface* SpinSource(Entry& entry, int w, int h);
+    void FindInterior(Entry& entry);
+    void FindContent(Entry& entry);
+
+    // Every 60 window frames: large pictures drawn only through their copies let go of their
+    // own pixels, and freed memory goes back to the system.
+    void DropOriginals();
+    void Trim();
+    // Over the budget, pictures the current frame did not draw go.
+    void Evict();
+
+    std::size_t Bytes() const { return bytes_; }
+    void SetBudget(std::size_t bytes) { budget_ = bytes; }
+
+  private:
+    bool LoadOriginal(Entry& entry, bool decoded);
+    void Loaded(Entry& entry, SDL_Surface* surface, std::size_t bytes);
+    // The picture's own pixels, for making copies; null when they can't be read.
+    SDL_Surface* LockPixels(Entry& entry);
+    void UnlockPixels(Entry& entry, SDL_Surface* pixels);
+    SDL_Texture* CopyTexture(SDL_Surface* surface);  // counted in bytes_
+    void DestroyCopy(SDL_Texture* texture, int width, int height);
+    void DestroyCopy(SDL_Texture* texture, std::size_t bytes);
+    void FreeSpinSource(Entry& entry);
+
+    SDL_Renderer* renderer_;
+    bool software_;
+    std::uint32_t pixelFormat_;
+    std::string assetsDir_;
+    Log& log_;
+    PictureDecoder* decoder_;
+    const std::uint64_t& frame_;
+    const std::uint64_t& ticks_;
+    PixelsRelease& release_;
+    std::size_t bytes_ = 0;
+    std::size_t budget_ = 24u << 20;
+    std::size_t freedSinceTrim_ = 0;
+    std::unordered_map<std::string, Entry> entries_;
+};
+
+}  // namespace pisti

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The canvas's own turning of pictures: into a surface of their own (copies turned in
+// advance) and straight onto the output within a clip (pictures that keep turning). Both
+// bilinear on premultiplied colour, so transparent surroundings don't darken the edges.
+
+#include "platform/sdl/RedrawPlan.h"
+
+struct SDL_Surface;
+
+namespace pisti {
+
+// `src` turned by the linear map `turn` (output pixels per source pixel, y down) about its
+// centre, into a new surface just holding the result (null if it can't be). Any 32-bit format
+// with alpha.
+SDL_Surface* TurnSurface(const SDL_Surface* src, const float turn[4]);
+
+// Puts a spun blit (its `source` at the size drawn, turned by `angle` degrees clockwise about
+// its centre, mirrored if `flip`) onto `out` within `clip` (x, y, w, h), blended as SDL blends
+// with colour and alpha modulated. `out` has the source's pixel format.
+void SpinOnto(SDL_Surface* out, const Blit& blit, const int clip[4]);
+
+}  // namespace pisti
