@@ -180,6 +180,18 @@ class App {
     // may hold it open to ask the player first; otherwise the app quits. True when held.
     bool RequestClose();
 
+    // --- Standing still -------------------------------------------------------------------
+    // While the game waits on the player (a question, the in-game settings), everything but
+    // the given roots (and those kept across screens, and those brought to the front
+    // meanwhile: popups opened over the question) stands still: no frames for their components,
+    // their timed sequences and tweens keep the time they had left. A screen load ends it.
+    void StandStillExcept(const std::vector<ObjRef>& awake);
+    void EndStandstill();
+    bool StandingStill() const { return standstill_; }
+    bool StandsStill(const GameObject& object) const;
+    // Called by the world when a root comes to the front.
+    void NoteBroughtToFront(ObjectId root);
+
     // --- Idle -----------------------------------------------------------------------------
     // Seconds of game time the app can go without a frame and miss nothing it keeps: no input
     // or screen load waiting, no timed sequence, delayed destruction, hidden press or tween
@@ -299,6 +311,8 @@ class App {
     ViewArea view_;
     std::vector<ObjRef> placed_;
     void Arrange(GameObject& object);
+    bool standstill_ = false;
+    std::vector<ObjectId> awake_;
 };
 
 }  // namespace pisti
