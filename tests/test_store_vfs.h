@@ -37,9 +37,11 @@ class FaultyDisk {
     int FailedCalls() const { return failed_; }
     // Reads fail with an I/O error: calls number `from` to `to` (counted from 1) of every
     // file opened after this, as a disk with a bad sector answers every time.
-    void FailReads(int from, int to) {
+    // Only the first `files` databases opened fail so (a read that works when tried again).
+    void FailReads(int from, int to, int files = 1 << 30) {
         failReadFrom_ = from;
         failReadTo_ = to;
+        failReadFiles_ = files;
     }
     // The process ends, as if killed, just before the journal write number `n` (counted from
     // 1 over the whole process), or before the first write of commit number `commit`.
@@ -62,6 +64,7 @@ class FaultyDisk {
         sqlite3_file* real;
         bool journal;
         int reads;
+        bool failing;  // its reads fail as FailReads says
     };
     static File* Of(sqlite3_file* f) { return reinterpret_cast<File*>(f); }
     bool Failing() {
@@ -79,6 +82,7 @@ class FaultyDisk {
         f->base.pMethods = nullptr;
         f->journal = (flags & SQLITE_OPEN_WAL) != 0;
         f->reads = 0;
+        f->failing = (flags & SQLITE_OPEN_MAIN_DB) != 0 && disk->failReadFiles_-- > 0;
         const int rc = disk->real_->xOpen(disk->real_, name, f->real, flags, outFlags);
         if (f->real->pMethods) f->base.pMethods = &kMethods;
         return rc;
@@ -88,7 +92,8 @@ class FaultyDisk {
     static int Read(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
         FaultyDisk* disk = Of(f)->disk;
         const int n = ++Of(f)->reads;
-        if (n >= disk->failReadFrom_ && n <= disk->failReadTo_) return SQLITE_IOERR_READ;
+        if (Of(f)->failing && n >= disk->failReadFrom_ && n <= disk->failReadTo_)
+            return SQLITE_IOERR_READ;
         return Of(f)->real->pMethods->xRead(Of(f)->real, buffer, amount, offset);
     }
     static int Write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
@@ -190,7 +195,7 @@ class FaultyDisk {
     sqlite3_vfs vfs_{};
     std::atomic<bool> failWrites_{false};
     std::atomic<int> failed_{0};
-    int failReadFrom_ = 0, failReadTo_ = -1;
+    int failReadFrom_ = 0, failReadTo_ = -1, failReadFiles_ = 0;
     int dieAtWrite_ = 0, dieAtCommit_ = 0, dieInsideCommit_ = 0, writesInCommit_ = 0;
     int walWrites_ = 0, commits_ = 0, commitsStarted_ = 0;
     bool betweenCommits_ = true;
