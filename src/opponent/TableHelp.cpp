@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "opponent/TableHelp.h"
 
+#include "game/RunState.h"
 #include "profile/HelpTexts.h"
 #include "profile/MatchStatistics.h"
 #include "profile/UserPrefsContoller.h"
+#include "table/TableKind.h"
 #include "table/TableLookup.h"
 
 namespace pisti {
@@ -17,7 +19,11 @@ bool TableHelp::HintDue(KeyValueStore& store) {
 void TableHelp::OnLoadLate() {
     KeyValueStore& store = GetApp().Store();
     const bool turkish = UserPrefsContoller::GetGameLanguage(store) == "TR";
-    SetLabel(target, HelpTexts::Target(turkish));
+    const TableKind table = TableKind::ForMatch(store, Run(*this).profile.dailyMatch);
+    if (table.target == 51)
+        SetLabel(target, HelpTexts::Target(turkish));
+    else
+        SetLabel(target, (turkish ? "HEDEF " : "TARGET ") + std::to_string(table.target) + "+");
     SetLabel(hintText, HelpTexts::ThrowHint(turkish));
     if (hint) hint->SetActive(HintDue(store));
     if (target) targetRestY_ = target->localPosition.y;

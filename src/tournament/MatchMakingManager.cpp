@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tournament/MatchMakingManager.h"
 
+#include "game/RunState.h"
 #include "profile/UserPrefsContoller.h"
+#include "table/TableKind.h"
 #include "tournament/OpponentPicker.h"
 #include "tournament/PageObjects.h"
 
@@ -29,6 +31,9 @@ void MatchMakingManager::OnLoadLate() {
     else
         GetApp().GetLog().WarnOnce("MatchMakingManager.picker",
                                    "MatchMakingManager: no OpponentPicker");
+    const TableKind table = TableKind::ForMatch(Store(), Run(*this).profile.dailyMatch);
+    Run(*this).table.seatOpponents.clear();
+    if (table.ManySeats()) OpponentPicker::PickSeatOpponents(GetApp(), table.seats - 2);
     UserInformationCheck();
     GeneralInformationCheck();
     CountDown();
@@ -80,8 +85,10 @@ void MatchMakingManager::GeneralInformationCheck() {
     if (!tournament) {
         page::SetText(app, gameType, "MatchMakingManager.gameType",
                       page::Pick(turkish, "NORMAL MAÇ", "NORMAL GAME"));
-        page::SetText(app, stageText, "MatchMakingManager.stageText",
-                      StageLabel(false, 0, false, turkish));
+        const TableKind table = TableKind::ForMatch(store, Run(*this).profile.dailyMatch);
+        page::SetText(
+            app, stageText, "MatchMakingManager.stageText",
+            table.Classic() ? StageLabel(false, 0, false, turkish) : table.Label(turkish));
         page::SetActive(app, friendlyMatch, "MatchMakingManager.friendlyMatch", true);
         return;
     }
