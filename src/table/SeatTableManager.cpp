@@ -7,6 +7,7 @@
 
 #include "game/RunState.h"
 #include "opponent/AlignmentManagement.h"
+#include "opponent/ComputerChoice.h"
 #include "opponent/ExpertChoice.h"
 #include "opponent/SoundManager.h"
 #include "profile/UserPrefsContoller.h"
@@ -24,7 +25,7 @@ using Prefs = UserPrefsContoller;
 
 constexpr float kManySeatCardScale = 0.6f;
 // Along a side hand the fan closes up, so it keeps clear of the deck and the plates.
-constexpr float kSideAlong = 0.45f, kSideOut = 0.6f;
+constexpr float kSideAlong = 0.42f, kSideOut = 0.6f;
 constexpr float kTopAlong = 0.62f, kTopOut = 0.62f;
 
 void SetFaceUp(ObjRef card, bool faceUp) {
@@ -301,22 +302,19 @@ Routine SeatTableManager::DealIE(bool first, std::shared_ptr<bool> done) {
 rules::Card SeatTableManager::ChooseFor(int seat) {
     const auto& hand = table_.hands[static_cast<std::size_t>(seat)];
     if (hand.empty()) return -1;
-    Random& random = GetApp().GetRandom();
-    // What the seat may know: its hand and the open pile, nothing of another hand.
-    const rules::Card top = table_.Top();
-    const int pilePoints = rules::PointsOf(table_.pile);
-    if (top >= 0)
-        for (rules::Card c : hand)
-            if (rules::ValueOf(c) == rules::ValueOf(top)) return c;
-    if (!table_.pile.empty() && pilePoints > 0)
-        for (rules::Card c : hand)
-            if (rules::IsJack(c)) return c;
-    int pick = random.Range(0, static_cast<int>(hand.size()));
-    for (int tries = 0;
-         tries < 10 && rules::IsJack(hand[static_cast<std::size_t>(pick)]) && hand.size() > 1;
-         ++tries)
-        pick = random.Range(0, static_cast<int>(hand.size()));
-    return hand[static_cast<std::size_t>(pick)];
+    // Only what the seat may know: its own hand, what showed face up, the counts.
+    const ExpertView view = ViewFor(table_, seat);
+    int index = -1;
+    if (Prefs::GetComputerLevel(Store()) == "Expert") {
+        index = ChooseExpertCard(view);
+    } else {
+        Random& random = GetApp().GetRandom();
+        rules::DrawFrom<Random> redraw(random);
+        const int candidate = random.Range(0, static_cast<int>(view.hand.size()));
+        index = ChooseDefaultCard(view, candidate, redraw);
+    }
+    if (index < 0 || index >= static_cast<int>(view.hand.size())) index = 0;
+    return rules::CardOf(view.hand[static_cast<std::size_t>(index)]);
 }
 
 Routine SeatTableManager::ThrowIE(int seat, rules::Card card, std::shared_ptr<bool> done) {
