@@ -615,6 +615,8 @@ int Main(int argc, char** argv) {
         for (const std::string& line : storeMessages.early) app->GetLog().Warn(line);
         for (const std::string& line : bootLog.Lines()) app->GetLog().Info(line);
 
+        // Headless, the screenshots' size is the window the screens lay themselves out for.
+        if (cl.headless) app->SetViewSize(cl.width, cl.height);
         std::string start = cl.screen;
         if (start.empty()) start = app->ScreenExists("Splash") ? "Splash" : "Game";
         app->LoadScreenNow(start);
