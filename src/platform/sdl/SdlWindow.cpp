@@ -91,6 +91,38 @@ std::vector<ScreenArea> Screens() {
 }
 }  // namespace
 
+namespace {
+constexpr const char* kNeedsDesktop =
+    "the game needs a desktop session (X11 or Wayland); --headless runs it without a window";
+
+bool Set(const char* variable) {
+    const char* value = SDL_getenv(variable);
+    return value && *value;
+}
+}  // namespace
+
+std::string NoDesktopSession() {
+    if (!Set("SDL_VIDEODRIVER") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY"))
+        return std::string("no display: ") + kNeedsDesktop;
+    // Only the window systems the session names are tried: probing the others prints their
+    // complaints and ends, at worst, on a driver that shows nothing.
+    if (!Set("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, Set("DISPLAY") && Set("WAYLAND_DISPLAY") ? "x11,wayland"
+                                          : Set("DISPLAY")                         ? "x11"
+                                                                                   : "wayland");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return std::string("no display: ") + SDL_GetError() + "; " + kNeedsDesktop;
+    // SDL falls back on drivers that show nothing when no display answers; only a driver
+    // chosen on purpose (SDL_VIDEODRIVER) may do that.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if (!Set("SDL_VIDEODRIVER") && (name == "offscreen" || name == "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return "no display (SDL found only its " + name + " video driver): " + kNeedsDesktop;
+    }
+    return "";
+}
+
 bool SdlWindow::Open(const WindowPlace& want, std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -98,7 +130,7 @@ bool SdlWindow::Open(const WindowPlace& want, std::string& error) {
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", PISTI_APP_ID, 0);
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", PISTI_APP_ID, 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("no display: ") + SDL_GetError();
+        error = std::string("no display: ") + SDL_GetError() + "; " + kNeedsDesktop;
         return false;
     }
     const FittedWindow fit = FitWindow(want, Screens(), kMinWidth, kMinHeight);
@@ -137,6 +169,9 @@ bool SdlWindow::Open(const WindowPlace& want, std::string& error) {
     SDL_GetRendererInfo(renderer_, &info);
     app_.GetLog().Info(std::string("renderer ") + (info.name ? info.name : "?"));
     canvas_ = std::make_unique<SdlCanvas>(renderer_, assetsDir_, app_.GetLog(), decoder_.get());
+    int outputWidth = 0, outputHeight = 0;
+    OutputSize(outputWidth, outputHeight);
+    app_.SetViewSize(outputWidth, outputHeight);
     SDL_StartTextInput();
     arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
@@ -254,6 +289,7 @@ void SdlWindow::Handle(const SDL_Event& e) {
 void SdlWindow::Render() {
     int w = 0, h = 0;
     OutputSize(w, h);
+    app_.SetViewSize(w, h);
     list_.Build(app_.GetWorld(), app_.Pictures());
     canvas_->Cull(list_, w, h);
     canvas_->Draw(list_, w, h);
@@ -275,6 +311,7 @@ bool SdlWindow::Draw() {
     ShowCursor(app_.Look().handCursor);
     int w = 0, h = 0;
     OutputSize(w, h);
+    app_.SetViewSize(w, h);  // a new size lays the screen out anew before it is drawn
     canvas_->Tick();
     list_.Build(app_.GetWorld(), app_.Pictures());
     // Between moves the table stands still: the frame on screen is still right.
