@@ -220,7 +220,13 @@ std::optional<CommandLine> Parse(int argc, char** argv) {
         throw UsageError{"--scenes: no folder " + cl.game.scenesDir};
     // A headless run is a test or a demonstration: it keeps its hands off the player's own
     // profile unless one is named.
-    if (cl.game.profilePath.empty() && !cl.headless) cl.game.profilePath = DefaultProfilePath();
+    if (cl.game.profilePath.empty() && !cl.headless) {
+        cl.game.profilePath = DefaultProfilePath();
+        if (cl.game.profilePath.empty())
+            throw UsageError{
+                "no home folder (HOME is unset and the password database has none); "
+                "name the profile with --profile FILE"};
+    }
     if (!cl.seedGiven)
         cl.game.seed =
             static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -431,14 +437,23 @@ int Main(int argc, char** argv) {
     std::optional<ProfileLock> profileLock;
     if (!cl.game.profilePath.empty()) {
         profileLock.emplace(cl.game.profilePath);
-        if (profileLock->GetState() == ProfileLock::State::InUse) {
+        const ProfileLock::State state = profileLock->GetState();
+        if (state == ProfileLock::State::InUse || state == ProfileLock::State::Unavailable) {
             const bool turkish =
                 cl.game.systemTurkish.value_or(!cl.headless && SystemLanguageIsTurkish());
+            // A guard that cannot be taken is never skipped: two runs would both write.
             const std::string message =
-                turkish ? "Pişti bu profille zaten açık (" + cl.game.profilePath +
-                              "). Önce öbür pencereyi kapatın."
-                        : "Pisti is already running with the profile " + cl.game.profilePath +
-                              ". Close the other window first.";
+                state == ProfileLock::State::Unavailable
+                    ? (turkish ? "Profil kilitlenemiyor (" + profileLock->Problem() +
+                                     "); iki pencere birbirinin ilerlemesini silebilir, bu "
+                                     "yüzden Pişti açılmadı."
+                               : "The profile cannot be locked (" + profileLock->Problem() +
+                                     "); two windows could overwrite each other's progress, so "
+                                     "Pisti did not start.")
+                : turkish ? "Pişti bu profille zaten açık (" + cl.game.profilePath +
+                                "). Önce öbür pencereyi kapatın."
+                          : "Pisti is already running with the profile " + cl.game.profilePath +
+                                ". Close the other window first.";
             std::cerr << "pisti: " << message << '\n';
             if (!cl.headless) ShowMessageBox("Pişti", message);
             TTF_Quit();

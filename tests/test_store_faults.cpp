@@ -244,10 +244,10 @@ TEST(StoreFaults, OneBadValueCostsOnlyItsKey) {
     ExecSql(path,
             "UPDATE prefs SET value = '30000' WHERE key = 'Coins Amount';"
             "UPDATE prefs SET value = x'0102' WHERE key = 'Win Count';"
-            "INSERT INTO prefs VALUES ('Pisti Count', 'int', 4294967296);"
+            "INSERT INTO prefs (key, kind, value) VALUES ('Pisti Count', 'int', 4294967296);"
             "UPDATE prefs SET value = '0.5' WHERE key = 'Master Volume';"
-            "INSERT INTO prefs VALUES ('TROPHY_MASTER', 'int', '3 ');"
-            "INSERT INTO prefs VALUES ('DIV1_STAGE', 'int', '+2');");
+            "INSERT INTO prefs (key, kind, value) VALUES ('TROPHY_MASTER', 'int', '3 ');"
+            "INSERT INTO prefs (key, kind, value) VALUES ('DIV1_STAGE', 'int', '+2');");
     const std::string saved = ReadBytes(path);
 
     LogLines log;

@@ -30,6 +30,7 @@ void SupportUsManager::ShowSupportUs() {
     if (UserPrefsContoller::GetSupportUs(store) != "0" ||
         UserPrefsContoller::GetGameCount(store) < kMinGameCount)
         return;
+    StoreGroup gift(store);  // shown once and paid once, together
     UserPrefsContoller::SetSupportUs(store, "1");
     if (supportUsBlack) supportUsBlack->SetActive(true);
     if (supportUsPopup) {
