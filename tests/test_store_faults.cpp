@@ -130,8 +130,9 @@ TEST(StoreFaults, AnEmptyButBrokenDatabaseIsMovedAsideBeforeTheFirstWrite) {
         EXPECT_TRUE(store->Healthy());
         ASSERT_FALSE(store->DamagedCopy().empty());
         EXPECT_EQ(ReadBytes(store->DamagedCopy()), bytes);
+        // Appended, not "x" + std::to_string(i): GCC 12 warns falsely (-Wrestrict) at -O3.
         for (int i = 0; i < 50; ++i)
-            store->SetString("k" + std::to_string(i), std::string(300, 'x'));
+            store->SetString(std::string("k").append(std::to_string(i)), std::string(300, 'x'));
         store->SetInt("Game Count", 1);
         EXPECT_TRUE(store->Healthy());
     }

@@ -589,7 +589,7 @@ void App::DeliverText(const std::string& text) {
 
 const CharacterSet& App::DrawableCharacters() {
     if (!drawable_) {
-        std::ifstream file(Pictures().AssetsDir() + "/Fonts/Drawable.txt");
+        std::ifstream file(Pictures().AssetsDir() + "/Fonts/Drawable.ranges");
         std::stringstream text;
         text << file.rdbuf();
         drawable_ = CharacterSet::Parse(text.str());

@@ -150,7 +150,7 @@ class App {
     void QueueDrag(Vec2 worldDelta);
     // The object a tap at this point would reach: the topmost active tap taker.
     ObjRef HitTest(Vec2 worldPoint);
-    // What the label fonts can all draw (Fonts/Drawable.txt of the assets; empty: unknown).
+    // What the label fonts can all draw (Fonts/Drawable.ranges of the assets; empty: unknown).
     const CharacterSet& DrawableCharacters();
     // Size of the object's tap area in world units (before rotation), or nothing.
     std::optional<Vec2> WorldSize(const GameObject& object);
