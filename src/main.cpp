@@ -41,6 +41,7 @@
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sqlite/SqliteStore.h"
 #include "shell/HouseAds.h"
+#include "table/TableKind.h"
 
 #ifndef PISTI_RELATIVE_DATA
 #define PISTI_RELATIVE_DATA "../share/pisti"
@@ -73,6 +74,9 @@ options:
   --script FILE          run the commands of FILE ('-' reads stdin; see the manual page)
   --autoplay             the player's side throws its cards by itself (headless and with
                          no script, one match from the table, its score, and the end)
+  --table 2|3|4|2v2      friendly matches at this table (stored, as the settings popup does):
+                         two, three or four each alone, or two against two in partnerships
+  --target 51|101|151    friendly matches play to this score (stored)
   --ads house|offline    the game's own advertisements (default in a window), or the
                          stand-in that rewards at once and draws nothing (default headless)
   --size WxH             window size, also of headless screenshots (default 540x960, or
@@ -238,6 +242,15 @@ std::optional<CommandLine> Parse(int argc, char** argv) {
             if (cl.script.empty()) throw UsageError{"--script needs a file ('-': stdin)"};
         } else if (a == "--autoplay") {
             cl.game.autoplay = flag();
+        } else if (a == "--table") {
+            cl.game.table = value();
+            if (!TableKind::FromPlayersValue(cl.game.table) || cl.game.table.empty())
+                throw UsageError{"--table needs 2, 3, 4 or 2v2, got '" + cl.game.table + "'"};
+        } else if (a == "--target") {
+            const std::string v = value();
+            cl.game.target = v == "51" ? 51 : v == "101" ? 101 : v == "151" ? 151 : 0;
+            if (cl.game.target == 0)
+                throw UsageError{"--target needs 51, 101 or 151, got '" + v + "'"};
         } else if (a == "--ads") {
             cl.ads = value();
             if (cl.ads != "house" && cl.ads != "offline")
@@ -629,6 +642,8 @@ int Main(int argc, char** argv) {
         for (const std::string& line : storeMessages.early) app->GetLog().Warn(line);
         for (const std::string& line : bootLog.Lines()) app->GetLog().Info(line);
 
+        // Headless, the screenshots' size is the window the screens lay themselves out for.
+        if (cl.headless) app->SetViewSize(cl.width, cl.height);
         std::string start = cl.screen;
         if (start.empty()) start = app->ScreenExists("Splash") ? "Splash" : "Game";
         if (!app->LoadScreenNow(start)) {

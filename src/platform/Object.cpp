@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/App.h"
+#include "platform/View.h"
 #include "platform/World.h"
 
 namespace pisti {

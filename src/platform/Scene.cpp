@@ -10,6 +10,7 @@
 
 #include "platform/App.h"
 #include "platform/Registry.h"
+#include "platform/View.h"
 #include "platform/World.h"
 
 namespace pisti {
@@ -18,9 +19,10 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-const std::set<std::string> kObjectKeys = {
-    "name", "tag",  "active", "keep",   "pos",   "rot",        "scale",    "picture", "color",
-    "text", "size", "taps",   "button", "input", "components", "children", "use",     "role"};
+const std::set<std::string> kObjectKeys = {"name",     "tag",   "active",  "keep",  "pos",
+                                           "rot",      "scale", "picture", "color", "text",
+                                           "size",     "taps",  "button",  "input", "components",
+                                           "children", "use",   "role",    "fill",  "wide"};
 
 int LineOf(const std::string& text, std::size_t byte) {
     byte = std::min(byte, text.size());
@@ -353,6 +355,51 @@ bool SceneLoader::BuildChecked(const Json& rawNode, ObjRef parent, const std::st
         }
         o.input = input;
         if (!o.text) o.text = TextLabel{};
+    }
+    if (node.contains("fill") || node.contains("wide")) {
+        auto placement = std::make_unique<Placement>();
+        if (node.contains("fill")) {
+            const Json& f = node["fill"];
+            const std::string mode = f.is_string() ? f.get<std::string>() : std::string();
+            if (mode == "cover")
+                placement->fill = FillMode::Cover;
+            else if (mode == "stretch")
+                placement->fill = FillMode::Stretch;
+            else if (mode == "width")
+                placement->fill = FillMode::Width;
+            else
+                return fail("\"fill\" must be \"cover\", \"stretch\" or \"width\"");
+        }
+        if (node.contains("wide")) {
+            const Json& w = node["wide"];
+            if (!w.is_object()) return fail("\"wide\" must be {\"anchor\": ..., \"pos\": [x, y]}");
+            placement->hasWide = true;
+            placement->widePosition = o.localPosition;
+            for (const auto& [key, value] : w.items()) {
+                if (key == "anchor" && value.is_string()) {
+                    const std::optional<Anchor> a = ReadAnchor(value.get<std::string>());
+                    if (!a)
+                        return fail("\"wide\" anchor '" + value.get<std::string>() +
+                                    "' is unknown (center, left, right, top, bottom, topLeft, "
+                                    "topRight, bottomLeft, bottomRight)");
+                    placement->anchor = *a;
+                } else if (key == "pos" &&
+                           ParseVec3(value, placement->widePosition, o.localPosition.z)) {
+                } else if (key == "scale") {
+                    Vec3 scale;
+                    if (!ParseVec3(value, scale, 1))
+                        return fail("\"wide\" scale must be a number, [x, y] or [x, y, z]");
+                    placement->wideScale = scale;
+                } else {
+                    return fail("\"wide\" key '" + key +
+                                "' is unknown or has a wrong value (anchor, pos [x, y], scale)");
+                }
+            }
+        }
+        placement->portraitPosition = o.localPosition;
+        placement->portraitScale = o.localScale;
+        o.placement = std::move(placement);
+        app_.NotePlacement(ref);
     }
     if (node.contains("components")) {
         const Json& list = node["components"];

@@ -169,6 +169,9 @@ bool SdlWindow::Open(const WindowPlace& want, std::string& error) {
     SDL_GetRendererInfo(renderer_, &info);
     app_.GetLog().Info(std::string("renderer ") + (info.name ? info.name : "?"));
     canvas_ = std::make_unique<SdlCanvas>(renderer_, assetsDir_, app_.GetLog(), decoder_.get());
+    int outputWidth = 0, outputHeight = 0;
+    OutputSize(outputWidth, outputHeight);
+    app_.SetViewSize(outputWidth, outputHeight);
     SDL_StartTextInput();
     arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
@@ -286,6 +289,7 @@ void SdlWindow::Handle(const SDL_Event& e) {
 void SdlWindow::Render() {
     int w = 0, h = 0;
     OutputSize(w, h);
+    app_.SetViewSize(w, h);
     list_.Build(app_.GetWorld(), app_.Pictures());
     canvas_->Cull(list_, w, h);
     canvas_->Draw(list_, w, h);
@@ -307,6 +311,7 @@ bool SdlWindow::Draw() {
     ShowCursor(app_.Look().handCursor);
     int w = 0, h = 0;
     OutputSize(w, h);
+    app_.SetViewSize(w, h);  // a new size lays the screen out anew before it is drawn
     canvas_->Tick();
     list_.Build(app_.GetWorld(), app_.Pictures());
     // Between moves the table stands still: the frame on screen is still right.

@@ -232,22 +232,27 @@ std::optional<StoredValue> ValueOf(const std::string& kind, const Column& c) {
         if (v < std::numeric_limits<std::int32_t>::min() ||
             v > std::numeric_limits<std::int32_t>::max())
             return std::nullopt;
-        return StoredValue{static_cast<std::int32_t>(v)};
+        return std::optional<StoredValue>(std::in_place, static_cast<std::int32_t>(v));
     }
     if (kind == "float") {
-        if (c.type == Column::Real) return StoredValue{static_cast<float>(c.d)};
-        if (c.type == Column::Int) return StoredValue{static_cast<float>(c.i)};
-        if (c.type == Column::Null) return StoredValue{std::numeric_limits<float>::quiet_NaN()};
+        if (c.type == Column::Real)
+            return std::optional<StoredValue>(std::in_place, static_cast<float>(c.d));
+        if (c.type == Column::Int)
+            return std::optional<StoredValue>(std::in_place, static_cast<float>(c.i));
+        if (c.type == Column::Null)
+            return std::optional<StoredValue>(std::in_place,
+                                              std::numeric_limits<float>::quiet_NaN());
         if (c.type == Column::Text && !c.bytes.empty()) {
             double d = 0;
             const char* last = c.bytes.data() + c.bytes.size();
             const auto [end, ec] = std::from_chars(c.bytes.data(), last, d);
             if (ec != std::errc() || end != last) return std::nullopt;
-            return StoredValue{static_cast<float>(d)};
+            return std::optional<StoredValue>(std::in_place, static_cast<float>(d));
         }
         return std::nullopt;
     }
-    if (kind == "string" && c.type == Column::Text) return StoredValue{c.bytes};
+    if (kind == "string" && c.type == Column::Text)
+        return std::optional<StoredValue>(std::in_place, c.bytes);
     return std::nullopt;
 }
 
