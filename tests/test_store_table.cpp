@@ -59,7 +59,8 @@ void ChangeBytes(const std::string& path, const std::string& from, const std::st
 int WholeDateKeys(SqliteStore& s) {
     int whole = 0;
     for (int i = 0; i < 40; ++i)
-        whole += s.GetString("0" + std::to_string(i) + "122026") == std::string(200, 'd');
+        whole += s.GetString(std::string("0").append(std::to_string(i)).append("122026")) ==
+                 std::string(200, 'd');
     return whole;
 }
 

@@ -253,8 +253,9 @@ void WritePlayedProfile(const std::string& path, bool withJournal,
         Prefs::FirstRunEarly(*store, true);
         Prefs::FirstRunLate(*store);
         for (const std::string& key : Stats::AllKeys()) store->SetInt(key, 3);
+        // Appended, not "D" + std::to_string(day): GCC 12 warns falsely (-Wrestrict) at -O3.
         for (int day = 0; day < 300; ++day)
-            store->SetInt("D" + std::to_string(day) + "2026", day % 21);
+            store->SetInt(std::string("D").append(std::to_string(day)).append("2026"), day % 21);
         store->SetString(Prefs::kRegDates, std::string(3000, 'r'));
         store->SetInt(Prefs::kGameCount, 378);
         store->SetInt(Prefs::kCoinsAmount, 3585050);
