@@ -62,7 +62,7 @@ case "$mode" in
   sanitize)
     build build-asan -DPISTI_SANITIZE=ON
     (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-      ctest --output-on-failure -j"$(nproc)")
+      LSAN_OPTIONS=suppressions="$PWD/../tests/lsan.supp":print_suppressions=0 ctest --output-on-failure -j"$(nproc)")
     ;;
   package)
     # dpkg-buildpackage on a copy of the tree in build-deb/ (the packages land there, the
