@@ -13,6 +13,7 @@
 #include "platform/DrawList.h"
 #include "platform/headless/Headless.h"
 #include "platform/sdl/SdlCanvas.h"
+#include "table/TableKind.h"
 
 namespace {
 
@@ -116,14 +117,19 @@ BENCHMARK(BM_BuildDrawList)->Unit(benchmark::kMicrosecond);
 // One frame of a real screen drawn offscreen at the default window size: whole, or as the
 // window draws it (leaving out what is covered, redrawing only what changed).
 void DrawScreen(benchmark::State& state, const char* screen, bool asWindow, bool autoplay = false,
-                std::vector<const char*> taps = {}) {
+                std::vector<const char*> taps = {}, const char* table = nullptr,
+                double settle = 3.0) {
     SDL_Init(0);
     auto app = MakeBenchApp(autoplay);
+    if (table) {
+        TableKind::StorePlayers(app->Store(), table);
+        TableKind::StoreTarget(app->Store(), 151);
+    }
     if (!app->LoadScreenNow(screen)) {
         state.SkipWithError("screen missing");
         return;
     }
-    app->RunFor(3.0);
+    app->RunFor(settle);
     for (const char* name : taps) {
         ObjRef target = app->Find(name);
         if (!target) {
@@ -168,6 +174,17 @@ void BM_DrawGameSoftware(benchmark::State& state) {
 void BM_DrawGameAutoplaySoftware(benchmark::State& state) {
     DrawScreen(state, "Game", false, true);
 }
+// Well into the first deal, at the two-seat table and at a table of four (to 151, so the
+// match runs on through the measurement).
+void BM_DrawGameInPlaySoftware(benchmark::State& state) {
+    DrawScreen(state, "Game", false, true, {}, nullptr, 10.0);
+}
+void BM_DrawGameFourSeatsInPlaySoftware(benchmark::State& state) {
+    DrawScreen(state, "Game", false, true, {}, "4", 10.0);
+}
+void BM_DrawGameFourSeatsAutoplayWindow(benchmark::State& state) {
+    DrawScreen(state, "Game", true, true, {}, "4", 10.0);
+}
 void BM_DrawDemoWindow(benchmark::State& state) {
     DrawScreen(state, "Demo", true);
 }
@@ -185,8 +202,11 @@ void BM_DrawCalendarWindow(benchmark::State& state) {
 BENCHMARK(BM_DrawDemoSoftware)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawGameSoftware)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawGameAutoplaySoftware)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawGameInPlaySoftware)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawGameFourSeatsInPlaySoftware)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawDemoWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawGameAutoplayWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawGameFourSeatsAutoplayWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawGiftWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawCalendarWindow)->Unit(benchmark::kMillisecond);
 

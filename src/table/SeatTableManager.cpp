@@ -181,10 +181,12 @@ SeatTableManager::Rest SeatTableManager::RestOf(int seat, int count, int slot) c
         const float along = s.cardScale < 1 ? kTopAlong : 1, out = s.cardScale < 1 ? kTopOut : 1;
         return {{a.x + f.x * along, a.y + f.y * out, a.z}, f.angle};
     }
-    // A side hand: the top hand's fan turned a quarter towards the middle.
+    // A side hand: the top hand's fan turned a quarter towards the middle. Its cards keep
+    // the quarter turn itself: one turned picture for the whole hand, which the software
+    // canvas keeps ready, where a spread of angles would have it turn cards every frame.
     const float x = f.x * kSideAlong, y = f.y * kSideOut;
-    if (s.angle < 0) return {{a.x + y, a.y - x, a.z}, f.angle + s.angle};
-    return {{a.x - y, a.y + x, a.z}, f.angle + s.angle};
+    if (s.angle < 0) return {{a.x + y, a.y - x, a.z}, s.angle};
+    return {{a.x - y, a.y + x, a.z}, s.angle};
 }
 
 ObjRef SeatTableManager::MakeCard(rules::Card card) {
