@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/sdl/PictureLoad.h"
 #include "platform/sdl/Turning.h"
 
 namespace pisti {
@@ -92,7 +93,7 @@ bool PictureCache::LoadOriginal(Entry& entry, bool decoded) {
         if (ahead) SDL_ClearError();
         ahead = PictureDecoder::Decoded{};
         const std::string file = assetsDir_ + "/" + entry.path + ".png";
-        if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
+        if (SDL_Surface* loaded = LoadPictureFile(file)) {
             ahead->opaque =
                 !SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) && !loaded->format->palette;
             ahead->surface = loaded;

@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 
 #include "platform/headless/Headless.h"
+#include "platform/sdl/PictureLoad.h"
 
 namespace pisti {
 
@@ -23,7 +24,7 @@ std::optional<Vec2> AssetPictures::PictureSize(const std::string& path) {
 namespace {
 PictureDecoder::Decoded Decode(const std::string& file, std::uint32_t pixelFormat) {
     PictureDecoder::Decoded out;
-    if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
+    if (SDL_Surface* loaded = LoadPictureFile(file)) {
         out.opaque = !SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) && !loaded->format->palette;
         out.surface = SDL_ConvertSurfaceFormat(loaded, pixelFormat, 0);
         SDL_FreeSurface(loaded);

@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "platform/App.h"
+#include "platform/sdl/PictureLoad.h"
 
 namespace pisti {
 
@@ -180,7 +181,7 @@ bool SdlWindow::Open(const WindowPlace& want, std::string& error) {
 
 void SdlWindow::SetIcon() {
     const std::string file = assetsDir_ + "/Images/AppIcon/64.png";
-    SDL_Surface* icon = IMG_Load(file.c_str());
+    SDL_Surface* icon = LoadPictureFile(file);
     if (!icon) {
         app_.GetLog().Warn("no window icon " + file + ": " + IMG_GetError());
         return;
