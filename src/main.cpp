@@ -401,10 +401,11 @@ int RunWindow(App& app, SdlWindow& window, ScriptRunner* runner) {
     const auto started = Clock::now();
     auto last = started;
     auto deadline = last;
-    FrameStats stats;  // a developer's frame-pacing check, every 600 frames
+    FrameStats stats;      // a developer's frame-pacing check, every 600 frames
     int still = 0;         // frames in a row that looked like the one before
     bool waited = true;    // the time since the last frame was spent waiting, not drawing
     double longest = 0.1;  // the most game time the next frame may step
+    double stepSeconds = 0, drawSeconds = 0;  // of the last frame
     bool scripted = runner != nullptr;
     while (!app.QuitRequested()) {
         if (!window.PumpEvents()) break;
@@ -426,9 +427,11 @@ int RunWindow(App& app, SdlWindow& window, ScriptRunner* runner) {
         if (!waited) {
             stats.Add(gap);
             if (FrameStats::Dropped(gap, frameSeconds())) {
-                char line[96];
-                std::snprintf(line, sizeof line, "long frame %.1f ms at %.2f s", 1000 * gap,
-                              seconds(now - started));
+                // What the frame before spent in the game and in drawing, to find the cause.
+                char line[128];
+                std::snprintf(
+                    line, sizeof line, "long frame %.1f ms at %.2f s (step %.1f ms, draw %.1f ms)",
+                    1000 * gap, seconds(now - started), 1000 * stepSeconds, 1000 * drawSeconds);
                 app.GetLog().Info(line);
             }
         }
@@ -437,7 +440,10 @@ int RunWindow(App& app, SdlWindow& window, ScriptRunner* runner) {
         waited = false;
         longest = 0.1;
         app.Step(dt);
+        const auto stepped = Clock::now();
         still = window.Draw() ? 0 : still + 1;
+        stepSeconds = seconds(stepped - now);
+        drawSeconds = seconds(Clock::now() - stepped);
         if (stats.Full()) app.GetLog().Info(stats.Summary(frameSeconds()));
         // Nothing moves and nothing is due: wait for an event, or the next thing due.
         const double rest = scripted ? 0 : IdleWait(app.QuietFor(), still, frameSeconds());
