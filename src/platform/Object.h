@@ -111,6 +111,7 @@ class GameObject {
     Vec3 localScale{1, 1, 1};
 
     Vec3 WorldPosition() const;
+    float WorldZ() const;  // WorldPosition().z without the plane's arithmetic
     void SetWorldPosition(Vec3 position);
     Vec3 WorldRotation() const;
     void SetWorldRotation(Vec3 rotation);

@@ -57,8 +57,16 @@ SdlWindow::SdlWindow(App& app, std::string assetsDir)
 void SdlWindow::Prefetch() {
     list_.Build(app_.GetWorld(), app_.Pictures());
     // The channel order X11 and most desktops give a window; the canvas converts otherwise.
+    DecodeNew(SDL_PIXELFORMAT_ARGB8888);
+}
+
+void SdlWindow::DecodeNew(std::uint32_t pixelFormat) {
+    // A picture the window has never shown is not in the canvas yet: decoded on a thread of
+    // its own, the frame that first shows several of them (a deal's faces, a popup and its
+    // buttons) waits for the slowest rather than for all of them one after another.
     for (const DrawItem& item : list_.Items())
-        if (item.picture) decoder_->Request(item.picture->path, SDL_PIXELFORMAT_ARGB8888);
+        if (item.picture && !item.picture->path.empty() && asked_.insert(item.picture->path).second)
+            decoder_->Request(item.picture->path, pixelFormat);
 }
 
 SdlWindow::~SdlWindow() {
@@ -292,6 +300,7 @@ void SdlWindow::Render() {
     OutputSize(w, h);
     app_.SetViewSize(w, h);
     list_.Build(app_.GetWorld(), app_.Pictures());
+    DecodeNew(canvas_->PixelFormat());
     canvas_->Cull(list_, w, h);
     canvas_->Draw(list_, w, h);
 }
@@ -322,6 +331,7 @@ bool SdlWindow::Draw() {
     std::uint64_t print = shown_;
     if (!same) {
         built_ = whole;
+        DecodeNew(canvas_->PixelFormat());
         canvas_->Cull(list_, w, h);  // a change under a cover is no reason to draw
         print = list_.Fingerprint();
         same = sameSize && print == shown_;
@@ -342,10 +352,13 @@ bool SdlWindow::Draw() {
         }
         if (drawnEver_++ == 0) {  // for start-up measurements, on the wall clock
             const auto since = std::chrono::system_clock::now().time_since_epoch();
+            const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - startedAt);
             app_.GetLog().Info(
-                "first frame presented at " +
+                "first frame presented " + std::to_string(after.count()) + " ms after start (at " +
                 std::to_string(
-                    std::chrono::duration_cast<std::chrono::nanoseconds>(since).count()));
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(since).count()) +
+                " ns)");
         }
         shown_ = print;
         shownWidth_ = w;

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "platform/DrawList.h"
 #include "platform/WindowSettings.h"
@@ -33,6 +35,9 @@ class SdlWindow {
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // When the program started, for the developer log's first-frame line.
+    std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now();
 
     // Starts decoding the pictures the world shows now, so the first frame finds them ready;
     // worth calling just before Open.
@@ -66,6 +71,7 @@ class SdlWindow {
     void SetIcon();
     void NoteWindowedPlace();
     void ShowCursor(bool hand);
+    void DecodeNew(std::uint32_t pixelFormat);
 
     App& app_;
     std::string assetsDir_;
@@ -74,6 +80,7 @@ class SdlWindow {
     std::unique_ptr<PictureDecoder> decoder_;
     std::unique_ptr<SdlCanvas> canvas_;
     DrawList list_;
+    std::unordered_set<std::string> asked_;  // pictures given to the decoder
     std::uint64_t shown_ = 0;  // fingerprint of the frame on screen (what was left uncovered)
     std::uint64_t built_ = 0;  // of the last list built, before leaving out what is covered
     int shownWidth_ = 0, shownHeight_ = 0;
