@@ -80,7 +80,7 @@ void GameEndManager::YouWinPopup() {
     const bool turkish = Turkish();
     const bool tournament = Prefs::GetGameType(store) == "Tournament";
 
-    GetApp().CallIfPresent("AdsManager", "ShowInterstitial");
+    // The advertisement asked for at the end waits until the player leaves the result.
     if (auto* sound = GetApp().FindComponent<SoundManager>()) sound->WinGameSound();
 
     ShowCover();
@@ -141,7 +141,6 @@ void GameEndManager::YouLostPopup() {
     const bool tournament = Prefs::GetGameType(store) == "Tournament";
 
     run.gameLost = true;
-    GetApp().CallIfPresent("AdsManager", "ShowInterstitial");
     if (auto* sound = GetApp().FindComponent<SoundManager>()) sound->YouLoseSound();
 
     ShowCover();

@@ -261,8 +261,10 @@ def result_popup(won, places=True):
 
 def tournament_badge(label):
     cup = icons.box(_strip(trophy("Master", True, 100)), 58, 22, 96)
+    # The label keeps clear of the cup on the left: long ones get a smaller size.
+    size = min(74, int(420 / (0.42 * len(label))))
     return ribbon(620, 140, "#a81c2e", "#6a0f1b", None, icon=cup) .replace(
-        "</svg>", text(356, 96, label, 74, "#ffffff", FONT_DISPLAY, "bold", "middle",
+        "</svg>", text(382, 70 + size * 0.36, label, size, "#ffffff", FONT_DISPLAY, "bold", "middle",
                        'stroke="#5a0c18" stroke-width="2" letter-spacing="1"') + "</svg>")
 
 
