@@ -37,7 +37,8 @@ PictureCache::~PictureCache() {
         for (TurnedCopy& c : entry.turned)
             if (c.texture) SDL_DestroyTexture(c.texture);
         if (entry.texture) SDL_DestroyTexture(entry.texture);
-        if (entry.spinSource) SDL_FreeSurface(entry.spinSource);
+        for (SpinCopy& c : entry.spins)
+            if (c.surface) SDL_FreeSurface(c.surface);
     }
 }
 
@@ -263,7 +264,7 @@ void PictureCache::Evict() {
         for (SizedCopy& c : entry.copies) DestroyCopy(c.texture, c.width, c.height);
         for (TurnedCopy& c : entry.turned) DestroyCopy(c.texture, c.textureWidth, c.textureHeight);
         DestroyCopy(entry.texture, entry.ownBytes);
-        FreeSpinSource(entry);
+        for (SpinCopy& c : entry.spins) FreeSpinSource(c);
         entries_.erase(oldest);
     }
 }
@@ -354,28 +355,47 @@ const PictureCache::TurnedCopy* PictureCache::TurnedAt(Entry& entry, int w, int 
     return copy->texture ? &*copy : nullptr;
 }
 
-SDL_Surface* PictureCache::SpinSource(Entry& entry, int w, int h) {
-    if (entry.spinSource && entry.spinSource->w == w && entry.spinSource->h == h)
-        return entry.spinSource;
-    FreeSpinSource(entry);
-    SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, pixelFormat_);
-    if (SDL_Surface* pixels = sized ? LockPixels(entry) : nullptr) {
-        const bool stretched = SDL_SoftStretchLinear(pixels, nullptr, sized, nullptr) == 0;
-        UnlockPixels(entry, pixels);
-        if (stretched) {
-            entry.spinSource = sized;
-            bytes_ += PixelBytes(w, h);
-            return sized;
+namespace {
+// Sources kept per picture for turning: the card back is drawn at a few sizes at once.
+constexpr std::size_t kMaxSpins = 4;
+}  // namespace
+
+SDL_Surface* PictureCache::FindSpinSource(Entry& entry, int w, int h, std::uint32_t tint) {
+    for (SpinCopy& c : entry.spins)
+        if (c.width == w && c.height == h && c.tint == tint) {
+            c.lastUsed = frame_;
+            return c.surface;
         }
-    }
-    if (sized) SDL_FreeSurface(sized);
     return nullptr;
 }
 
-void PictureCache::FreeSpinSource(Entry& entry) {
-    SDL_Surface* old = entry.spinSource;
+SDL_Surface* PictureCache::SpinSource(Entry& entry, int w, int h, std::uint32_t tint) {
+    if (SDL_Surface* known = FindSpinSource(entry, w, h, tint)) return known;
+    if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
+    if (entry.spins.size() >= kMaxSpins) {
+        auto oldest = std::min_element(
+            entry.spins.begin(), entry.spins.end(),
+            [](const SpinCopy& a, const SpinCopy& b) { return a.lastUsed < b.lastUsed; });
+        FreeSpinSource(*oldest);
+        entry.spins.erase(oldest);
+    }
+    SDL_Surface* pixels = LockPixels(entry);
+    if (!pixels) return nullptr;
+    const std::uint8_t rgb[3] = {static_cast<std::uint8_t>(tint >> 16),
+                                 static_cast<std::uint8_t>(tint >> 8),
+                                 static_cast<std::uint8_t>(tint)};
+    SDL_Surface* made = MakeSpinSource(pixels, w, h, rgb);
+    UnlockPixels(entry, pixels);
+    if (!made) return nullptr;
+    entry.spins.push_back({w, h, tint, made, frame_});
+    bytes_ += PixelBytes(made->w, made->h);
+    return made;
+}
+
+void PictureCache::FreeSpinSource(SpinCopy& copy) {
+    SDL_Surface* old = copy.surface;
     if (!old) return;
-    entry.spinSource = nullptr;
+    copy.surface = nullptr;
     bytes_ -= std::min(bytes_, PixelBytes(old->w, old->h));
     freedSinceTrim_ += PixelBytes(old->w, old->h);
     release_.Release(old);

@@ -55,6 +55,13 @@ class PictureCache {
         int hits = 0;
         std::uint64_t lastUsed = 0;
     };
+    // A picture's pixels at a size drawn, premultiplied and tinted, for turning.
+    struct SpinCopy {
+        int width = 0, height = 0;
+        std::uint32_t tint = 0xFFFFFF;  // red, green, blue
+        SDL_Surface* surface = nullptr;
+        std::uint64_t lastUsed = 0;
+    };
     struct Entry {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
@@ -83,9 +90,9 @@ class PictureCache {
         std::uint64_t lastUsed = 0;
         std::vector<SizedCopy> copies;
         std::vector<TurnedCopy> turned;
-        // A large picture that keeps turning: its pixels at the size it is drawn, turned
-        // afresh each frame (copies turned in advance would never be used twice).
-        SDL_Surface* spinSource = nullptr;
+        // A picture that keeps turning: its pixels at the sizes it is drawn, turned afresh
+        // each frame (copies turned in advance would never be used twice).
+        std::vector<SpinCopy> spins;
     };
 
     // frame, ticks: the canvas's counts of frames drawn and of window frames, which mark what
@@ -107,8 +114,10 @@ class PictureCache {
     // The turned copy for a picture of w x h output pixels whose pixel axes land along
     // (turn[0], turn[1]) and (turn[2], turn[3]); null until it has been steady.
     const TurnedCopy* TurnedAt(Entry& entry, int w, int h, const float turn[4]);
-    // The picture's pixels at w x h for turning, made when first wanted at that size.
-    SDL_Surface* SpinSource(Entry& entry, int w, int h);
+    // The picture's pixels at w x h with `tint` (0xRRGGBB) for turning, made when first
+    // wanted (see MakeSpinSource); FindSpinSource only finds one made already.
+    SDL_Surface* SpinSource(Entry& entry, int w, int h, std::uint32_t tint);
+    SDL_Surface* FindSpinSource(Entry& entry, int w, int h, std::uint32_t tint);
     void FindInterior(Entry& entry);
     void FindContent(Entry& entry);
 
@@ -131,7 +140,7 @@ class PictureCache {
     SDL_Texture* CopyTexture(SDL_Surface* surface);  // counted in bytes_
     void DestroyCopy(SDL_Texture* texture, int width, int height);
     void DestroyCopy(SDL_Texture* texture, std::size_t bytes);
-    void FreeSpinSource(Entry& entry);
+    void FreeSpinSource(SpinCopy& copy);
 
     SDL_Renderer* renderer_;
     bool software_;

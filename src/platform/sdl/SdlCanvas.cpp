@@ -89,9 +89,8 @@ void SdlCanvas::Housekeeping() {
 }
 
 namespace {
-// Pictures at least this large on screen (both ways) that keep turning are turned by the
-// canvas itself.
-constexpr int kSpinPixels = 256;
+// Pictures that keep turning are turned by the canvas itself, but for slivers.
+constexpr int kSpinPixels = 2;
 }  // namespace
 
 // Places a texture of `size` local units centred at local point `centre` under matrix m.
@@ -130,10 +129,15 @@ void SdlCanvas::DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec
             blit.y1 = static_cast<int>(blit.y + blit.h) + 1;
             return;
         }
-        // Still turning: a large one is turned here, straight onto the output.
+        // Still turning: turned here, straight onto the output, from its pixels at the size
+        // drawn with the tint in.
+        const std::uint32_t tint = static_cast<std::uint32_t>(Channel(color.r)) << 16 |
+                                   static_cast<std::uint32_t>(Channel(color.g)) << 8 |
+                                   Channel(color.b);
         SDL_Surface* source =
             iw >= kSpinPixels && ih >= kSpinPixels && Target()
-                ? (bookkeepingOnly ? picture->spinSource : pictures_.SpinSource(*picture, iw, ih))
+                ? (bookkeepingOnly ? pictures_.FindSpinSource(*picture, iw, ih, tint)
+                                   : pictures_.SpinSource(*picture, iw, ih, tint))
                 : nullptr;
         if (source) {
             if (bookkeepingOnly) return;
