@@ -269,17 +269,32 @@ void PictureCache::Evict() {
     }
 }
 
-SDL_Texture* PictureCache::TextureAt(Entry& entry, float w, float h, bool& exact) {
-    exact = false;
-    if (!entry.readable && !entry.uniform) return Original(entry);
-    const int iw = static_cast<int>(std::lround(w)), ih = static_cast<int>(std::lround(h));
-    if (iw == entry.width && ih == entry.height && !entry.uniform) {
-        exact = true;
-        return Original(entry);
+namespace {
+// What SDL's colour and alpha mods would make of each pixel, baked in.
+void Tint(SDL_Surface* surface, std::uint32_t tint) {
+    const SDL_PixelFormat* f = surface->format;
+    const Uint32 mods[4] = {tint >> 24, (tint >> 16) & 0xFF, (tint >> 8) & 0xFF, tint & 0xFF};
+    const int shifts[4] = {f->Rshift, f->Gshift, f->Bshift, f->Ashift};
+    Uint32 masks[4] = {f->Rmask, f->Gmask, f->Bmask, f->Amask};
+    for (int y = 0; y < surface->h; ++y) {
+        auto* row =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            Uint32 p = row[x], q = 0;
+            for (int k = 0; k < 4; ++k) {
+                if (!masks[k]) continue;
+                q |= ((((p & masks[k]) >> shifts[k]) * mods[k]) / 255) << shifts[k];
+            }
+            row[x] = q;
+        }
     }
-    if (iw <= 0 || ih <= 0 || iw > 4096 || ih > 4096) return Original(entry);
-    auto copy = std::find_if(entry.copies.begin(), entry.copies.end(),
-                             [&](const SizedCopy& c) { return c.width == iw && c.height == ih; });
+}
+}  // namespace
+
+PictureCache::SizedCopy* PictureCache::CopyAt(Entry& entry, int iw, int ih, std::uint32_t tint) {
+    auto copy = std::find_if(entry.copies.begin(), entry.copies.end(), [&](const SizedCopy& c) {
+        return c.width == iw && c.height == ih && c.tint == tint;
+    });
     if (copy == entry.copies.end()) {
         if (entry.copies.size() >= 6) {  // forget the least recently used size
             auto oldest = std::min_element(
@@ -288,22 +303,58 @@ SDL_Texture* PictureCache::TextureAt(Entry& entry, float w, float h, bool& exact
             DestroyCopy(oldest->texture, oldest->width, oldest->height);
             entry.copies.erase(oldest);
         }
-        entry.copies.push_back({iw, ih, nullptr, 0, 0});
+        entry.copies.push_back({iw, ih, tint, nullptr, 0, 0});
         copy = entry.copies.end() - 1;
     }
     if (copy->lastUsed != frame_) ++copy->hits;
     copy->lastUsed = frame_;
     if (!copy->texture && copy->hits >= 3) {  // steady for three frames: worth a copy
         SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, iw, ih, 32, pixelFormat_);
+        bool made = false;
         if (sized && entry.uniform) {  // what stretching it would give
-            if (SDL_FillRect(sized, nullptr, entry.colour) == 0) copy->texture = CopyTexture(sized);
+            made = SDL_FillRect(sized, nullptr, entry.colour) == 0;
         } else if (SDL_Surface* pixels = sized ? LockPixels(entry) : nullptr) {
-            const bool stretched = SDL_SoftStretchLinear(pixels, nullptr, sized, nullptr) == 0;
+            made = SDL_SoftStretchLinear(pixels, nullptr, sized, nullptr) == 0;
             UnlockPixels(entry, pixels);
-            if (stretched) copy->texture = CopyTexture(sized);
         }
+        if (made && tint != kUntinted) Tint(sized, tint);
+        if (made) copy->texture = CopyTexture(sized);
         if (sized) SDL_FreeSurface(sized);
     }
+    return &*copy;
+}
+
+SDL_Texture* PictureCache::TextureAt(Entry& entry, float w, float h, std::uint32_t& tint,
+                                     bool& exact) {
+    exact = false;
+    if (!entry.readable && !entry.uniform) return Original(entry);
+    const int iw = static_cast<int>(std::lround(w)), ih = static_cast<int>(std::lround(h));
+    if (iw <= 0 || ih <= 0 || iw > 4096 || ih > 4096) return Original(entry);
+    if (tint != kUntinted) {
+        // A steady tint or fade gets a copy with it baked in: SDL then blends without mods,
+        // on its fast path.
+        const SizedCopy* baked = CopyAt(entry, iw, ih, tint);
+        if (baked->texture) {
+            // The untinted copy it replaces, if nothing else draws it.
+            auto plain =
+                std::find_if(entry.copies.begin(), entry.copies.end(), [&](const SizedCopy& c) {
+                    return c.width == iw && c.height == ih && c.tint == kUntinted;
+                });
+            if (plain != entry.copies.end() && plain->texture && frame_ - plain->lastUsed > 3) {
+                DestroyCopy(plain->texture, plain->width, plain->height);
+                entry.copies.erase(plain);
+                baked = CopyAt(entry, iw, ih, tint);  // the vector moved
+            }
+            tint = kUntinted;
+            exact = true;
+            return baked->texture;
+        }
+    }
+    if (iw == entry.width && ih == entry.height && !entry.uniform) {
+        exact = true;
+        return Original(entry);
+    }
+    const SizedCopy* copy = CopyAt(entry, iw, ih, kUntinted);
     if (!copy->texture) return Original(entry);
     exact = true;
     return copy->texture;

@@ -36,10 +36,12 @@ class PixelsRelease {
 
 class PictureCache {
   public:
+    static constexpr std::uint32_t kUntinted = 0xFFFFFFFF;
     // A picture drawn at a fixed pixel size for a few frames gets a copy made at that size:
     // the software renderer then copies pixels 1:1 instead of filtering every frame.
     struct SizedCopy {
         int width = 0, height = 0;
+        std::uint32_t tint = kUntinted;  // colour and alpha baked in (0xRRGGBBAA)
         SDL_Texture* texture = nullptr;  // null while only a candidate
         int hits = 0;
         std::uint64_t lastUsed = 0;
@@ -108,9 +110,10 @@ class PictureCache {
     Entry* Get(const std::string& path);
     // Its own texture, loaded back if it was dropped.
     SDL_Texture* Original(Entry& entry);
-    // The texture to draw at w x h output pixels: a sized copy when there is one; `exact` says
-    // whether it has exactly that size.
-    SDL_Texture* TextureAt(Entry& entry, float w, float h, bool& exact);
+    // The texture to draw at w x h output pixels with colour and alpha mods `tint`
+    // (0xRRGGBBAA): a sized copy when there is one; `exact` says whether it has exactly that
+    // size. A copy with the tint baked in sets `tint` to kUntinted.
+    SDL_Texture* TextureAt(Entry& entry, float w, float h, std::uint32_t& tint, bool& exact);
     // The turned copy for a picture of w x h output pixels whose pixel axes land along
     // (turn[0], turn[1]) and (turn[2], turn[3]); null until it has been steady.
     const TurnedCopy* TurnedAt(Entry& entry, int w, int h, const float turn[4]);
@@ -132,6 +135,8 @@ class PictureCache {
     void SetBudget(std::size_t bytes) { budget_ = bytes; }
 
   private:
+    // The copy at iw x ih with `tint` baked in, counted as used; made once steady.
+    SizedCopy* CopyAt(Entry& entry, int iw, int ih, std::uint32_t tint);
     bool LoadOriginal(Entry& entry, bool decoded);
     void Loaded(Entry& entry, SDL_Surface* surface, std::size_t bytes);
     // The picture's own pixels, for making copies; null when they can't be read.

@@ -20,6 +20,23 @@ Uint8 Channel(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
+std::uint32_t Rgb(Color c) {
+    return static_cast<std::uint32_t>(Channel(c.r)) << 16 |
+           static_cast<std::uint32_t>(Channel(c.g)) << 8 | Channel(c.b);
+}
+
+// The descriptor's colour stands unless the label has a colour of its own (not white).
+Color TextColour(const DrawItem& item, const FontDescriptor& font) {
+    Color color = item.color;
+    if (color.r == 1 && color.g == 1 && color.b == 1) {
+        color.r = font.color.r;
+        color.g = font.color.g;
+        color.b = font.color.b;
+    }
+    color.a *= font.color.a;
+    return color;
+}
+
 bool IsSoftware(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
     return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
@@ -131,9 +148,7 @@ void SdlCanvas::DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec
         }
         // Still turning: turned here, straight onto the output, from its pixels at the size
         // drawn with the tint in.
-        const std::uint32_t tint = static_cast<std::uint32_t>(Channel(color.r)) << 16 |
-                                   static_cast<std::uint32_t>(Channel(color.g)) << 8 |
-                                   Channel(color.b);
+        const std::uint32_t tint = Rgb(color);
         SDL_Surface* source =
             iw >= kSpinPixels && ih >= kSpinPixels && Target()
                 ? (bookkeepingOnly ? pictures_.FindSpinSource(*picture, iw, ih, tint)
@@ -159,9 +174,11 @@ void SdlCanvas::DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec
         }
     }
     bool exact = false;
-    if (picture) texture = pictures_.TextureAt(*picture, w, h, exact);
+    std::uint32_t tint = Rgb(color) << 8 | Channel(color.a);
+    if (picture) texture = pictures_.TextureAt(*picture, w, h, tint, exact);
     if (bookkeepingOnly || !texture) return;
-    Blit& blit = NewBlit(color);
+    const bool solid = Channel(color.a) == 255;
+    Blit& blit = NewBlit(tint == PictureCache::kUntinted ? Color{1, 1, 1, 1} : color);
     blit.texture = texture;
     // e.g. backgrounds: a plain copy is several times faster
     blit.blend = !(picture && picture->opaque && color.a >= 1);
@@ -179,7 +196,7 @@ void SdlCanvas::DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec
         blit.y0 = static_cast<int>(std::floor(dst.y)) - 1;
         blit.x1 = static_cast<int>(std::ceil(dst.x + dst.w)) + 1;
         blit.y1 = static_cast<int>(std::ceil(dst.y + dst.h)) + 1;
-        if (exact && picture && picture->readable && blit.a == 255 && dst.w >= kMinCoverPixels &&
+        if (exact && picture && picture->readable && solid && dst.w >= kMinCoverPixels &&
             dst.h >= kMinCoverPixels) {
             if (!picture->interiorKnown) pictures_.FindInterior(*picture);
             if (picture->interiorX1 > picture->interiorX0) {
@@ -346,7 +363,8 @@ bool SdlCanvas::Bounds(const DrawItem& item, float ppu, float box[4], float& rad
         const int wrap = label.wrapWidth > 0
                              ? static_cast<int>(std::lround(label.wrapWidth * ppu / textScale))
                              : 0;
-        const TextCache::TextTexture* t = texts_.Cached(label, *font, points, wrap);
+        const TextCache::TextTexture* t =
+            texts_.Cached(label, *font, points, wrap, Rgb(TextColour(item, *font)));
         if (!t) return false;  // not drawn yet: its size is not known
         size = {t->width * textScale / ppu, t->height * textScale / ppu};
         const float boxWidth = label.wrapWidth;
@@ -445,8 +463,9 @@ void SdlCanvas::Plan(const DrawList& list) {
         const int wrap = label.wrapWidth > 0
                              ? static_cast<int>(std::lround(label.wrapWidth * ppu / textScale))
                              : 0;
+        const Color color = TextColour(item, *font);
         const TextCache::TextTexture* t =
-            label.text.empty() ? nullptr : texts_.Text(label, *font, points, wrap);
+            label.text.empty() ? nullptr : texts_.Text(label, *font, points, wrap, Rgb(color));
         if (!t && !item.caret) continue;
         const Vec2 size =
             t ? Vec2{t->width * textScale / ppu, t->height * textScale / ppu} : Vec2{0, label.size};
@@ -454,15 +473,7 @@ void SdlCanvas::Plan(const DrawList& list) {
         const float box = label.wrapWidth;
         if (label.align == TextAlign::Left) cx = box > 0 ? -box / 2 + size.x / 2 : size.x / 2;
         if (label.align == TextAlign::Right) cx = box > 0 ? box / 2 - size.x / 2 : -size.x / 2;
-        // The descriptor's colour stands unless the label has a colour of its own (not white).
-        Color color = item.color;
-        if (color.r == 1 && color.g == 1 && color.b == 1) {
-            color.r = font->color.r;
-            color.g = font->color.g;
-            color.b = font->color.b;
-        }
-        color.a *= font->color.a;
-        if (t) DrawQuad(t->texture, item.world, {cx, 0}, size, color);
+        if (t) DrawQuad(t->texture, item.world, {cx, 0}, size, {1, 1, 1, color.a});
         if (item.caret)
             DrawCaret(item.world, {cx + size.x / 2 + label.size * 0.06f, 0}, label.size, color);
     }
