@@ -85,8 +85,9 @@ void BM_TweenUpdate10k(benchmark::State& state) {
     World& world = app->GetWorld();
     auto& tweens = app->Tweens();
     tweens.SetCapacity(10000, 0);
+    // Appended, not "x" + std::to_string(i): GCC 12 warns falsely (-Wrestrict) at -O3.
     for (int i = 0; i < 10000; ++i) {
-        ObjRef o = world.Create("T" + std::to_string(i));
+        ObjRef o = world.Create(std::string("T").append(std::to_string(i)));
         o->picture = Picture{"Images/UI/Coin", {}};
         tweens.Play(FadeTo(o, 0.2f, 0.5f + 0.001f * static_cast<float>(i % 700))
                         .SetLoops(-1, LoopType::Yoyo));

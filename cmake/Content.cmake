@@ -3,9 +3,6 @@
 # Pictures are SVG written by tools/content and rasterised by rsvg-convert; sounds are
 # synthesised; fonts are copied from the system's font packages.
 
-# The top file includes us before its own enable_testing(); our tests need it now.
-enable_testing()
-
 find_program(PISTI_RSVG_CONVERT rsvg-convert)
 if(NOT PISTI_RSVG_CONVERT)
   message(FATAL_ERROR "rsvg-convert not found: install the Debian package librsvg2-bin")
@@ -47,7 +44,7 @@ add_custom_target(contact_sheet
   COMMENT "Laying out every picture into ${CMAKE_BINARY_DIR}/contact_sheet"
   VERBATIM)
 
-if(BUILD_TESTING OR TRUE)
+if(BUILD_TESTING)
   set(PISTI_CHECK_CONTENT ${PISTI_PYTHON3} ${PISTI_CONTENT_DIR}/check_content ${PISTI_ASSETS_DIR})
   # Every picture the profile's choices can name must exist with its expected size.
   add_test(NAME content.vocabulary

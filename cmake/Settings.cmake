@@ -1,11 +1,21 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Build-time settings of the app shell: advertisement units, the store page address (empty: the
-# support buttons open the game's About popup), the licence shown there.
+# support buttons open the game's About popup), the project page.
 set(PISTI_AD_UNIT_REWARDED "pisti-rewarded-test" CACHE STRING "Unit identifier of the rewarded advertisement")
 set(PISTI_AD_UNIT_INTERSTITIAL "pisti-interstitial-test" CACHE STRING "Unit identifier of the interstitial advertisement")
 set(PISTI_AD_UNIT_BANNER "pisti-banner-test" CACHE STRING "Unit identifier of the banner advertisement")
 set(PISTI_STORE_PAGE_ADDRESS "" CACHE STRING "Address of the app's store page (http or https; empty: none)")
-set(PISTI_LICENCE "All rights reserved" CACHE STRING "Licence of the game, as the About popup names it (the package and AppStream file say the same: data/copyright)")
+# Empty: nothing installed names an address (the AppStream file has no home page or screenshots,
+# --help sends bug reports to whoever gave out the copy).
+set(PISTI_HOMEPAGE "" CACHE STRING "The game's project page (https://...), for --help, the manual page and the AppStream file")
+set(PISTI_SCREENSHOTS_URL "" CACHE STRING "Where docs/screenshots/*.png are published (https://...; empty: the AppStream file lists none)")
+# Build folders configured by earlier versions hold their placeholder defaults: back to empty.
+foreach(setting PISTI_HOMEPAGE PISTI_SCREENSHOTS_URL)
+  if(${setting} MATCHES "^https://pisti\\.example(/screenshots)?$")
+    set_property(CACHE ${setting} PROPERTY VALUE "")
+  endif()
+endforeach()
+unset(PISTI_LICENCE CACHE)  # the licence is the GPL's, not a build setting
 
 # Only the one file that reads them is rebuilt when they change.
 set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/shell/ShellSettings.cpp APPEND PROPERTY COMPILE_DEFINITIONS
@@ -13,8 +23,7 @@ set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/shell/ShellSettings.cpp APPE
   "PISTI_AD_UNIT_INTERSTITIAL=\"${PISTI_AD_UNIT_INTERSTITIAL}\""
   "PISTI_AD_UNIT_BANNER=\"${PISTI_AD_UNIT_BANNER}\""
   "PISTI_STORE_PAGE=\"${PISTI_STORE_PAGE_ADDRESS}\""
-  "PISTI_VERSION=\"${PROJECT_VERSION}\""
-  "PISTI_LICENCE=\"${PISTI_LICENCE}\"")
+  "PISTI_VERSION=\"${PROJECT_VERSION}\"")
 
 # The test suite runs the path of a build that names a store page: its own copy of the
 # settings, linked before the game library, stands in for the one there.
@@ -25,8 +34,9 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/settings/TestShellSettings.cpp CONTENT
 #define PISTI_AD_UNIT_BANNER \"${PISTI_AD_UNIT_BANNER}\"
 #define PISTI_STORE_PAGE \"https://pisti.example/app\"
 #define PISTI_VERSION \"${PROJECT_VERSION}\"
-#define PISTI_LICENCE \"${PISTI_LICENCE}\"
 #include \"shell/ShellSettings.cpp\"
 ")
-add_library(pisti_test_settings OBJECT ${CMAKE_BINARY_DIR}/settings/TestShellSettings.cpp)
-target_link_libraries(pisti_test_settings PRIVATE pisti_platform)
+if(BUILD_TESTING)
+  add_library(pisti_test_settings OBJECT ${CMAKE_BINARY_DIR}/settings/TestShellSettings.cpp)
+  target_link_libraries(pisti_test_settings PRIVATE pisti_platform)
+endif()

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "game/Game.h"
+#include "game/RunState.h"
 #include "platform/DataPaths.h"
 #include "platform/DrawList.h"
 #include "platform/FramePacing.h"
@@ -43,14 +44,13 @@
 #ifndef PISTI_RELATIVE_DATA
 #define PISTI_RELATIVE_DATA "../share/pisti"
 #endif
-#ifndef PISTI_BUILD_DIR
-#define PISTI_BUILD_DIR ""
-#define PISTI_BUILD_ASSETS ""
-#define PISTI_BUILD_SCENES ""
-#endif
 
 namespace pisti {
 namespace {
+
+#ifndef PISTI_HOMEPAGE
+#define PISTI_HOMEPAGE ""
+#endif
 
 constexpr const char* kUsage =
     R"(usage: pisti [options]
@@ -58,8 +58,8 @@ constexpr const char* kUsage =
 Pişti against the computer, in a portrait window.
 
 options:
-  --help                 show this help and exit
-  --version              show the version and exit
+  -h, --help             show this help and exit
+  --version              show the version and licence and exit
   --profile PATH         the profile file (default: $XDG_DATA_HOME/pisti/profile.db,
                          else ~/.local/share/pisti/profile.db; headless: in memory)
   --fresh-profile        delete the profile file first (regular files only), start as on a
@@ -67,10 +67,11 @@ options:
   --seed N               seed of the game's random choices (default: from the clock)
   --today YYYY-MM-DD     pretend the local date is this one
   --headless             no window, no sound; the clock steps exactly 1/60 s a frame, as
-                         fast as the machine allows
+                         fast as the machine allows; needs --script or --autoplay
   --screen NAME          start on this screen instead of the splash screen
-  --script FILE          run the commands of FILE ('-' reads stdin), see docs/cli.md
-  --autoplay             the player's side throws its cards by itself
+  --script FILE          run the commands of FILE ('-' reads stdin; see the manual page)
+  --autoplay             the player's side throws its cards by itself (headless and with
+                         no script, one match from the table, its score, and the end)
   --ads house|offline    the game's own advertisements (default in a window), or the
                          stand-in that rewards at once and draws nothing (default headless)
   --size WxH             window size, also of headless screenshots (default 540x960, or
@@ -80,6 +81,7 @@ options:
   --scenes DIR           screen files (default: ../share/pisti/scenes beside the binary,
                          else the source tree's assets/scenes)
   --verbose              developer log on stderr
+An option's value may also follow an equals sign: --seed=7.
 
 keys:
   1 to 4                 throw your cards, from left to right
@@ -95,6 +97,24 @@ exit status: 0 done, 1 a script expectation failed, no game data, no display, or
   profile is in use by another run,
 2 bad arguments or a bad script.
 )";
+
+// GNU's form: name and version, copyright, licence, no warranty.
+constexpr const char* kVersion =
+    "pisti " PISTI_VERSION
+    "\n"
+    "Copyright (C) 2026 The Pişti developers\n"
+    "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
+// The last line of --help: where to report bugs, when the build named a project page.
+std::string ReportBugsLine() {
+    const std::string page = PISTI_HOMEPAGE;
+    if (page.empty())
+        return "\nreport bugs: to whoever gave you this copy of the game (it was built without a "
+               "project page)\n";
+    return "\nreport bugs: " + page + "\n";
+}
 
 struct CommandLine {
     GameOptions game;
@@ -154,61 +174,86 @@ bool ParseSize(const std::string& s, int& w, int& h) {
     return w >= 90 && h >= 160 && w <= 8192 && h <= 8192;
 }
 
-// Returns nothing when --help or --version was answered.
+// Returns nothing when --help or --version was answered. GNU's forms: `--opt value` and
+// `--opt=value` alike, `--` ends the options (and the game takes no other arguments).
 std::optional<CommandLine> Parse(int argc, char** argv) {
     CommandLine cl;
     std::vector<std::string> args(argv + 1, argv + argc);
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> const std::string& {
+        if (args[i] == "--") {
+            if (i + 1 < args.size()) throw UsageError{"unexpected argument '" + args[i + 1] + "'"};
+            break;
+        }
+        if (args[i].size() < 2 || args[i][0] != '-')
+            throw UsageError{"unexpected argument '" + args[i] + "' (see --help)"};
+        std::string a = args[i];
+        std::optional<std::string> attached;  // the value of --opt=value
+        if (a.rfind("--", 0) == 0) {
+            if (const auto eq = a.find('='); eq != std::string::npos) {
+                attached = a.substr(eq + 1);
+                a.resize(eq);
+            }
+        }
+        auto value = [&]() -> std::string {
+            if (attached) return *attached;
             if (i + 1 >= args.size()) throw UsageError{a + " needs a value (see --help)"};
             return args[++i];
         };
+        // A switch takes no value: --headless=yes is a mistake worth naming.
+        auto flag = [&]() {
+            if (attached) throw UsageError{"option '" + a + "' takes no value"};
+            return true;
+        };
         if (a == "--help" || a == "-h") {
-            std::cout << kUsage;
+            flag();
+            std::cout << kUsage << ReportBugsLine();
             return std::nullopt;
         } else if (a == "--version") {
-            std::cout << "pisti " << PISTI_VERSION << '\n';
+            flag();
+            std::cout << kVersion;
             return std::nullopt;
         } else if (a == "--profile") {
             cl.game.profilePath = value();
             if (cl.game.profilePath.empty()) throw UsageError{"--profile needs a path"};
         } else if (a == "--fresh-profile") {
-            cl.freshProfile = true;
+            cl.freshProfile = flag();
         } else if (a == "--seed") {
-            const std::string& v = value();
+            const std::string v = value();
             if (!ParseSeed(v, cl.game.seed))
                 throw UsageError{"--seed needs a whole number >= 0, got '" + v + "'"};
             cl.seedGiven = true;
         } else if (a == "--today") {
-            const std::string& v = value();
+            const std::string v = value();
             Date d;
             if (!ParseDate(v, d))
                 throw UsageError{"--today needs a date YYYY-MM-DD, got '" + v + "'"};
             cl.game.today = d;
         } else if (a == "--headless") {
-            cl.headless = true;
+            cl.headless = flag();
         } else if (a == "--screen") {
             cl.screen = value();
         } else if (a == "--script") {
             cl.script = value();
+            if (cl.script.empty()) throw UsageError{"--script needs a file ('-': stdin)"};
         } else if (a == "--autoplay") {
-            cl.game.autoplay = true;
+            cl.game.autoplay = flag();
         } else if (a == "--ads") {
             cl.ads = value();
             if (cl.ads != "house" && cl.ads != "offline")
                 throw UsageError{"--ads needs house or offline, got '" + cl.ads + "'"};
         } else if (a == "--size") {
-            const std::string& v = value();
+            const std::string v = value();
             if (!ParseSize(v, cl.width, cl.height))
                 throw UsageError{"--size needs WIDTHxHEIGHT (at least 90x160), got '" + v + "'"};
             cl.sizeGiven = true;
         } else if (a == "--assets") {
             cl.game.assetsDir = value();
+            if (cl.game.assetsDir.empty()) throw UsageError{"--assets needs a folder"};
         } else if (a == "--scenes") {
             cl.game.scenesDir = value();
+            if (cl.game.scenesDir.empty()) throw UsageError{"--scenes needs a folder"};
         } else if (a == "--verbose") {
-            cl.game.verbose = true;
+            cl.game.verbose = flag();
         } else {
             throw UsageError{"unknown option '" + a + "' (see --help)"};
         }
@@ -220,7 +265,13 @@ std::optional<CommandLine> Parse(int argc, char** argv) {
         throw UsageError{"--scenes: no folder " + cl.game.scenesDir};
     // A headless run is a test or a demonstration: it keeps its hands off the player's own
     // profile unless one is named.
-    if (cl.game.profilePath.empty() && !cl.headless) cl.game.profilePath = DefaultProfilePath();
+    if (cl.game.profilePath.empty() && !cl.headless) {
+        cl.game.profilePath = DefaultProfilePath();
+        if (cl.game.profilePath.empty())
+            throw UsageError{
+                "no home folder (HOME is unset and the password database has none); "
+                "name the profile with --profile FILE"};
+    }
     if (!cl.seedGiven)
         cl.game.seed =
             static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -309,6 +360,27 @@ int RunHeadless(App& app, ScriptRunner* runner) {
     return runner ? runner->ExitStatus() : 0;
 }
 
+// Until the match's result popup opens (or the game quits), then the final score.
+int RunOneMatch(App& app) {
+    constexpr double kFrame = 1.0 / 60.0;
+    constexpr double kLongestMatch = 3 * 3600;  // of game time: a stuck table ends the run
+    for (double t = 0; !app.QuitRequested(); t += kFrame) {
+        if (const ObjRef end = app.Find("GameEndContainer"); end && end->ActiveInTree()) {
+            const TableState& table = Run(app).table;
+            std::cout << "match over: player " << table.playerScore << ", computer "
+                      << table.compScore << '\n';
+            return 0;
+        }
+        if (t > kLongestMatch) {
+            std::cerr << "pisti: the match did not end in " << kLongestMatch / 3600
+                      << " hours of game time\n";
+            return 1;
+        }
+        app.Step(kFrame);
+    }
+    return 0;
+}
+
 int RunWindow(App& app, SdlWindow& window, ScriptRunner* runner) {
     using Clock = std::chrono::steady_clock;
     const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
@@ -388,17 +460,34 @@ int Main(int argc, char** argv) {
     CommandLine& cl = *parsed;
 
     // Installed data beside the binary, else the build tree's; an option names a folder itself.
+    const std::string binaryDir = ExecutableFolder();
+    const std::optional<DataFolders> buildTree = ReadBuildTree(binaryDir);
     const std::vector<DataFolders> places =
-        DataFolderCandidates(ExecutableFolder(), PISTI_RELATIVE_DATA, PISTI_BUILD_DIR,
-                             {PISTI_BUILD_ASSETS, PISTI_BUILD_SCENES});
+        DataFolderCandidates(binaryDir, PISTI_RELATIVE_DATA, buildTree ? binaryDir : "",
+                             buildTree.value_or(DataFolders{}));
     const DataFolders given{cl.game.assetsDir, cl.game.scenesDir};
     const std::optional<DataFolders> data = FindDataFolders(places, given);
     if (!data) {
         std::cerr << "pisti: " << NoDataMessage(places, given) << '\n';
         return 1;
     }
+    // Without fonts no label draws, without screens nothing shows: say so rather than run blank.
+    if (const std::string missing = MissingData(*data); !missing.empty()) {
+        std::cerr << "pisti: " << missing << '\n';
+        return 1;
+    }
     cl.game.assetsDir = data->assets;
     cl.game.scenesDir = data->scenes;
+
+    // Headless with nothing to drive it would run its clock for ever without a sign.
+    if (cl.headless && cl.script.empty() && !cl.game.autoplay) {
+        std::cerr << "pisti: --headless needs --script FILE or --autoplay (a window needs "
+                     "neither)\n";
+        return 2;
+    }
+    // A headless demonstration: one match from the table, its score, the end.
+    const bool oneMatch = cl.headless && cl.script.empty();
+    if (oneMatch && cl.screen.empty()) cl.screen = "Game";
 
     // The whole script is checked before anything is played.
     std::optional<Script> script;
@@ -423,6 +512,15 @@ int Main(int argc, char** argv) {
         std::cerr << "pisti: " << SDL_GetError() << '\n';
         return 1;
     }
+    // A window needs a desktop session; without one the game says so before it takes the
+    // profile, instead of running where nobody can see it.
+    if (!cl.headless) {
+        if (const std::string problem = NoDesktopSession(); !problem.empty()) {
+            std::cerr << "pisti: " << problem << '\n';
+            SDL_Quit();
+            return 1;
+        }
+    }
     IMG_Init(IMG_INIT_PNG);
     TTF_Init();
 
@@ -431,14 +529,23 @@ int Main(int argc, char** argv) {
     std::optional<ProfileLock> profileLock;
     if (!cl.game.profilePath.empty()) {
         profileLock.emplace(cl.game.profilePath);
-        if (profileLock->GetState() == ProfileLock::State::InUse) {
+        const ProfileLock::State state = profileLock->GetState();
+        if (state == ProfileLock::State::InUse || state == ProfileLock::State::Unavailable) {
             const bool turkish =
                 cl.game.systemTurkish.value_or(!cl.headless && SystemLanguageIsTurkish());
+            // A guard that cannot be taken is never skipped: two runs would both write.
             const std::string message =
-                turkish ? "Pişti bu profille zaten açık (" + cl.game.profilePath +
-                              "). Önce öbür pencereyi kapatın."
-                        : "Pisti is already running with the profile " + cl.game.profilePath +
-                              ". Close the other window first.";
+                state == ProfileLock::State::Unavailable
+                    ? (turkish ? "Profil kilitlenemiyor (" + profileLock->Problem() +
+                                     "); iki pencere birbirinin ilerlemesini silebilir, bu "
+                                     "yüzden Pişti açılmadı."
+                               : "The profile cannot be locked (" + profileLock->Problem() +
+                                     "); two windows could overwrite each other's progress, so "
+                                     "Pisti did not start.")
+                : turkish ? "Pişti bu profille zaten açık (" + cl.game.profilePath +
+                                "). Önce öbür pencereyi kapatın."
+                          : "Pisti is already running with the profile " + cl.game.profilePath +
+                                ". Close the other window first.";
             std::cerr << "pisti: " << message << '\n';
             if (!cl.headless) ShowMessageBox("Pişti", message);
             TTF_Quit();
@@ -518,7 +625,7 @@ int Main(int argc, char** argv) {
             window->Prefetch();  // the first screen's pictures decode while the window opens
             std::string error;
             if (!window->Open(want, error)) {
-                std::cerr << "pisti: " << error << " (try --headless)\n";
+                std::cerr << "pisti: " << error << '\n';
                 return 1;
             }
         }
@@ -532,7 +639,12 @@ int Main(int argc, char** argv) {
         if (script)
             runner = std::make_unique<ScriptRunner>(std::move(*script), *app, *host, std::cout,
                                                     std::cerr);
-        status = window ? RunWindow(*app, *window, runner.get()) : RunHeadless(*app, runner.get());
+        if (window)
+            status = RunWindow(*app, *window, runner.get());
+        else if (oneMatch)
+            status = RunOneMatch(*app);
+        else
+            status = RunHeadless(*app, runner.get());
         std::cout.flush();
         host.reset();
         if (window) {

@@ -3,7 +3,9 @@
 // SQLite profile surviving a reopen.
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -198,11 +200,19 @@ TEST(SqliteStore, DefaultProfilePathFollowsTheDataFolderOfTheUser) {
          {Case{"/data", "/home/ayse", "/data/pisti/profile.db"},
           Case{"", "/home/ayse", "/home/ayse/.local/share/pisti/profile.db"},
           Case{"relative", "/home/ayse", "/home/ayse/.local/share/pisti/profile.db"},
-          Case{"", "", "profile.db"}}) {
+          Case{"", "", nullptr}}) {
         setenv("XDG_DATA_HOME", c.dataHome, 1);
         setenv("HOME", c.home, 1);
-        EXPECT_EQ(DefaultProfilePath(), c.path) << c.dataHome << " / " << c.home;
+        // No HOME: the password database's home, never the current folder.
+        const std::string expected =
+            c.path ? c.path
+                   : std::string(getpwuid(getuid())->pw_dir) + "/.local/share/pisti/profile.db";
+        EXPECT_EQ(DefaultProfilePath(), expected) << c.dataHome << " / " << c.home;
     }
+    unsetenv("HOME");
+    setenv("XDG_DATA_HOME", "", 1);
+    EXPECT_EQ(DefaultProfilePath(),
+              std::string(getpwuid(getuid())->pw_dir) + "/.local/share/pisti/profile.db");
     savedDataHome ? setenv("XDG_DATA_HOME", keepDataHome.c_str(), 1) : unsetenv("XDG_DATA_HOME");
     savedHome ? setenv("HOME", keepHome.c_str(), 1) : unsetenv("HOME");
 }

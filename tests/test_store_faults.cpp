@@ -130,8 +130,9 @@ TEST(StoreFaults, AnEmptyButBrokenDatabaseIsMovedAsideBeforeTheFirstWrite) {
         EXPECT_TRUE(store->Healthy());
         ASSERT_FALSE(store->DamagedCopy().empty());
         EXPECT_EQ(ReadBytes(store->DamagedCopy()), bytes);
+        // Appended, not "x" + std::to_string(i): GCC 12 warns falsely (-Wrestrict) at -O3.
         for (int i = 0; i < 50; ++i)
-            store->SetString("k" + std::to_string(i), std::string(300, 'x'));
+            store->SetString(std::string("k").append(std::to_string(i)), std::string(300, 'x'));
         store->SetInt("Game Count", 1);
         EXPECT_TRUE(store->Healthy());
     }
@@ -244,10 +245,10 @@ TEST(StoreFaults, OneBadValueCostsOnlyItsKey) {
     ExecSql(path,
             "UPDATE prefs SET value = '30000' WHERE key = 'Coins Amount';"
             "UPDATE prefs SET value = x'0102' WHERE key = 'Win Count';"
-            "INSERT INTO prefs VALUES ('Pisti Count', 'int', 4294967296);"
+            "INSERT INTO prefs (key, kind, value) VALUES ('Pisti Count', 'int', 4294967296);"
             "UPDATE prefs SET value = '0.5' WHERE key = 'Master Volume';"
-            "INSERT INTO prefs VALUES ('TROPHY_MASTER', 'int', '3 ');"
-            "INSERT INTO prefs VALUES ('DIV1_STAGE', 'int', '+2');");
+            "INSERT INTO prefs (key, kind, value) VALUES ('TROPHY_MASTER', 'int', '3 ');"
+            "INSERT INTO prefs (key, kind, value) VALUES ('DIV1_STAGE', 'int', '+2');");
     const std::string saved = ReadBytes(path);
 
     LogLines log;

@@ -31,8 +31,10 @@ void WriteSoundProfile(const std::string& path, int gameCount = 26, int wins = 7
     if (wins) store->SetInt("Win Count", wins);
     store->SetInt("Coins Amount", 30000);
     store->SetString("Player Name", "Ayşe");
+    // Appended, not "x" + std::to_string(i): GCC 12 warns falsely (-Wrestrict) at -O3.
     for (int i = 0; i < 40; ++i)
-        store->SetString("0" + std::to_string(i) + "122026", std::string(200, 'd'));
+        store->SetString(std::string("0").append(std::to_string(i)).append("122026"),
+                         std::string(200, 'd'));
     ASSERT_TRUE(store->Healthy());
 }
 

@@ -102,5 +102,22 @@ TEST_F(SupportPage, WithASafeAddressTheButtonOpensItAndNoPopup) {
     EXPECT_FALSE(Active("AboutPopup"));
 }
 
+TEST(AboutLicence, NamesTheGplAndNoWarrantyInBothLanguages) {
+    const std::string en = SupportUsManager::AboutText(false, "");
+    const std::string tr = SupportUsManager::AboutText(true, "");
+    EXPECT_NE(en.find("Licence: GNU General Public License, version 3 or later. Free software, "
+                      "with no warranty."),
+              std::string::npos)
+        << en;
+    EXPECT_NE(tr.find("Lisans: GNU Genel Kamu Lisansı, sürüm 3 ya da sonrası. Özgür "
+                      "yazılımdır, hiçbir garantisi yoktur."),
+              std::string::npos)
+        << tr;
+    for (const std::string& text : {en, tr}) {
+        EXPECT_EQ(text.find("All rights reserved"), std::string::npos);
+        EXPECT_EQ(text.find("Tüm hakları saklıdır"), std::string::npos);
+    }
+}
+
 }  // namespace
 }  // namespace pisti::testing

@@ -3,9 +3,11 @@
 # Installs what is missing (Debian 12 packages), builds, then plays or tests.
 #   bash tools/run.sh play [game options...]   build and start the game
 #   bash tools/run.sh test                     build and run every test
-#   bash tools/run.sh clang                    the same with Clang
-#   bash tools/run.sh package                  build pisti_VERSION_ARCH.deb and check it
+#   bash tools/run.sh clang                    the same with Clang, as a Release build
+#   bash tools/run.sh sanitize                 the same under ASan and UBSan
+#   bash tools/run.sh package                  the Debian packages from debian/, checked
 #   bash tools/run.sh fuzz [SECONDS]           libFuzzer targets (Clang), each SECONDS (60)
+# PISTI_WERROR=ON turns compiler warnings into errors in every build (CI does).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,8 +16,12 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   librsvg2-bin fontconfig fonts-dejavu-core fonts-roboto fonts-bebas-neue
+  fonts-roboto-unhinted
   xvfb xauth xdotool clang libclang-rt-14-dev desktop-file-utils appstream
 )
+# What `package` needs besides: dpkg-buildpackage and debhelper, lintian, and hardening-check
+# (devscripts).
+PACKAGING=(dpkg-dev debhelper lintian devscripts)
 
 install_missing() {
   local missing=()
@@ -32,7 +38,8 @@ install_missing() {
 
 build() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPISTI_WERROR="${PISTI_WERROR:-OFF}" \
+    "$@" >/dev/null
   cmake --build "$dir" -j"$(nproc)"
 }
 
@@ -49,7 +56,7 @@ case "$mode" in
     (cd build && ctest --output-on-failure -j"$(nproc)")
     ;;
   clang)
-    CC=clang CXX=clang++ build build-clang
+    CC=clang CXX=clang++ build build-clang -DCMAKE_BUILD_TYPE=Release
     (cd build-clang && ctest --output-on-failure -j"$(nproc)")
     ;;
   sanitize)
@@ -58,12 +65,51 @@ case "$mode" in
       ctest --output-on-failure -j"$(nproc)")
     ;;
   package)
-    # Debian's layout for games: /usr/games/pisti, fonts linked to the font packages.
-    PACKAGES=(lintian dpkg-dev)
+    # dpkg-buildpackage on a copy of the tree in build-deb/ (the packages land there, the
+    # checkout and its build/ stay as they are), then lintian, hardening-check, the installed
+    # layout and the autopkgtests run on the unpacked packages. DEB_BUILD_OPTIONS as usual
+    # (default parallel=$(nproc); nocheck leaves the tests out).
+    PACKAGES=("${PACKAGING[@]}")
     install_missing
-    build build -DCMAKE_INSTALL_BINDIR=games -DPISTI_SYSTEM_FONTS=ON
-    (cd build && rm -f pisti_*.deb && cpack -G DEB >/dev/null && ls pisti_*.deb)
-    lintian --info build/pisti_*.deb
+    version=$(dpkg-parsechangelog -S Version)
+    out=$PWD/build-deb src=$PWD/build-deb/pisti-$version
+    rm -rf "$out"
+    mkdir -p "$src"
+    tar --exclude-vcs --exclude='./build*' --exclude='./debian/.mixer-probe*' -cf - . |
+      tar -C "$src" -xf -
+    export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-parallel=$(nproc)}
+    echo "package: dpkg-buildpackage -us -uc (DEB_BUILD_OPTIONS=$DEB_BUILD_OPTIONS)"
+    (cd "$src" && PISTI_WERROR="${PISTI_WERROR:-OFF}" dpkg-buildpackage -us -uc) \
+      > "$out/build.log" 2>&1 || { tail -n 80 "$out/build.log" >&2; exit 1; }
+    arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+    ls "$out"/*.deb "$out"/*.dsc
+    # Every tag but the informational ones fails, apart from the overrides in debian/.
+    lintian -EvIL +pedantic --fail-on error,warning,pedantic --tag-display-limit 0 \
+      "$out/pisti_${version}_$arch.changes"
+    root=$out/root
+    for deb in "$out/pisti_${version}_$arch.deb" "$out/pisti-data_${version}_all.deb"; do
+      dpkg-deb -x "$deb" "$root"
+    done
+    # Every check but control-flow integrity, which no Debian 12 binary passes: glibc's start
+    # files there carry no CET marker, so the linked result has none (the game's own code is
+    # built with -fcf-protection all the same).
+    hardening-check --nocfprotection "$root/usr/games/pisti"
+    if grep -rlF -e "$out" -e "$PWD/" "$root"; then
+      echo "package: a path of this machine is in the files above" >&2
+      exit 1
+    fi
+    # The font links point into the font packages, as installed on this machine.
+    while read -r link; do
+      target=$(realpath -m "/${link#"$root"/}/../$(readlink "$link")")
+      [ -f "$target" ] || { echo "package: ${link#"$root"} -> $target: no such file" >&2; exit 1; }
+    done < <(find "$root" -type l)
+    # The autopkgtests on the unpacked tree, its font links resolved against this machine.
+    ln -s /usr/share/fonts "$root/usr/share/fonts"
+    for t in headless-match window-landing; do
+      mkdir -p "$out/autopkgtest/$t"
+      PISTI="$root/usr/games/pisti" AUTOPKGTEST_TMP="$out/autopkgtest/$t" \
+        sh "$src/debian/tests/$t" || { echo "package: autopkgtest $t failed" >&2; exit 1; }
+    done
     ;;
   fuzz)
     # Each target in turn, seeded from the project's own scripts, screens and profiles; what it
@@ -71,7 +117,7 @@ case "$mode" in
     # PISTI_FUZZ_SEED fixes libFuzzer's random seed (0, the default: a new one each run).
     seconds=${1:-60}
     CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DPISTI_FUZZ=ON >/dev/null
+      -DPISTI_WERROR="${PISTI_WERROR:-OFF}" -DPISTI_FUZZ=ON >/dev/null
     cmake --build build-fuzz -j"$(nproc)" \
       --target pisti_fuzz_script pisti_fuzz_screen pisti_fuzz_profile
     mkdir -p build-fuzz/crashes
@@ -97,7 +143,7 @@ case "$mode" in
     done
     ;;
   *)
-    echo "usage: bash tools/run.sh play|test|clang|sanitize|package|fuzz [seconds]" >&2
+    echo "usage: bash tools/run.sh play|test|clang|sanitize|package|fuzz [SECONDS]" >&2
     exit 2
     ;;
 esac

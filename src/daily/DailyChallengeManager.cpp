@@ -89,6 +89,7 @@ std::string DailyChallengeManager::SelectDate(KeyValueStore& store, const Date& 
     Prefs::SetDayofChallenge(store, id);
     if (!Prefs::DateListContains(store.GetString(Prefs::kWonDates), id) &&
         !Prefs::DateListContains(store.GetString(Prefs::kRegDates), id)) {
+        StoreGroup registration(store);  // the date's target and its place in the list
         store.SetInt(id, kPistisPerDate);
         store.Flush();
         Prefs::AddToDateList(store, Prefs::kRegDates, day);

@@ -69,6 +69,7 @@ void DailyTokenManager::CheckFirstDay() {
         return;
     InTurn(sevenDayPopup, 1, [firstDay](DailyTokenManager& m) {
         if (firstDay) {
+            StoreGroup claim(m.Store());  // the day, its date and its tokens together
             Prefs::SetSevenDay(m.Store(), "DAY_ONE", "1");
             m.StoreRegDate();
             m.ShowChild(1, "TodayContainer");
@@ -95,6 +96,7 @@ void DailyTokenManager::CheckSevenDay() {
     for (int n = 2; n <= 7; ++n) {
         const char* key = Prefs::kSevenDays[n - 1];
         if (Prefs::GetSevenDay(store, key) != "0") continue;
+        StoreGroup claim(store);
         Prefs::SetSevenDay(store, key, "1");
         StoreRegDate();
         for (int earlier = 1; earlier < n; ++earlier) ShowChild(earlier, "PastContainer");
@@ -119,6 +121,7 @@ void DailyTokenManager::ShowSevenDay() {
 
 void DailyTokenManager::ShowDailyToken() {
     KeyValueStore& store = Store();
+    StoreGroup claim(store);
     if (dailyTokenPopup) {
         if (dailyTokenBlack) dailyTokenBlack->SetActive(true);
         dailyTokenPopup->SetActive(true);

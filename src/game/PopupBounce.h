@@ -6,8 +6,9 @@
 namespace pisti {
 
 // A popup shows itself by growing past its size, shrinking under it and settling at 1,
-// 0.2 s each step.
+// 0.2 s each step. It comes up over everything else on the screen.
 inline void AppendPopupBounce(Sequence& sequence, ObjRef popup, float peak = 1.8f) {
+    if (popup) popup->GetWorld().BringPopupToFront(popup);
     sequence.Append(ScaleTo(popup, peak, 0.2f))
         .Append(ScaleTo(popup, 0.8f, 0.2f))
         .Append(ScaleTo(popup, 1.0f, 0.2f));

@@ -5,6 +5,7 @@
 
 #include "game/RunState.h"
 #include "opponent/AlignmentManagement.h"
+#include "opponent/ComputerChoice.h"
 #include "opponent/ExpertChoice.h"
 #include "opponent/PistiManager.h"
 #include "opponent/SoundManager.h"
@@ -20,12 +21,6 @@
 
 namespace pisti {
 
-namespace {
-bool IsJack(ObjRef card) {
-    return card && DeckManager::CardValue(card->Name()) == "10";
-}
-}  // namespace
-
 void ComputerPlayTurn::OnLoadEarly() {
     playerCardHolder = GetApp().FindComponent<PlayerCardHolder>();
     OpponentState& state = Run(*this).opponent;
@@ -34,6 +29,7 @@ void ComputerPlayTurn::OnLoadEarly() {
     state.expertPlayerLacks = {};
     state.expertPlayerHand = 0;
     state.expertPileBefore = 0;
+    state.expertHiddenTaker = 0;
 }
 
 bool ComputerPlayTurn::ExpertPlays() const {
@@ -57,8 +53,14 @@ void ComputerPlayTurn::OnFrame() {
                 state.expertMemory.See(card->Name());
         }
     }
-    // The face-down three are shown once taken.
-    if (!table.firstFourCondition)
+    // The face-down three go face down into the pile of whoever took them: only the side
+    // that took them may look. The first capture is the last thrower's (no throw runs
+    // while a pile is being taken).
+    if (table.firstFourCondition)
+        state.expertHiddenTaker = 0;
+    else if (state.expertHiddenTaker == 0)
+        state.expertHiddenTaker = table.gottenBy == "Comp" ? 2 : 1;
+    if (state.expertHiddenTaker == 2)
         for (std::size_t i = 0; i < table.fourCardNames.size() && i < 3; ++i)
             state.expertMemory.See(table.fourCardNames[i]);
     WatchPlayerThrows();
@@ -98,6 +100,8 @@ void ComputerPlayTurn::PickExpertCard() {
     view.opponentCaptured = table.hasGotbyPlayerNum;
     view.ownLastCapture = table.lastGottenBy == "CardsGotByComp";
     view.opponentLacks = Run(*this).opponent.expertPlayerLacks;
+    if (!table.firstFourCondition && Run(*this).opponent.expertHiddenTaker == 1)
+        view.hiddenGone = 3;
     const int choice = ChooseExpertCard(view);
     pickedCard = computerCards[static_cast<std::size_t>(std::max(choice, 0))];
 }
@@ -136,16 +140,6 @@ Routine ComputerPlayTurn::PlayComputerTurn() {
     AddingPointToMiddle();
 }
 
-bool ComputerPlayTurn::MiddleEmpty() const {
-    return ChildCount(midContainer) == 0;
-}
-
-bool ComputerPlayTurn::CandidateIsJack() const {
-    const int index = Run(*this).opponent.randomCard;
-    return index >= 0 && index < static_cast<int>(computerCards.size()) &&
-           IsJack(computerCards[index]);
-}
-
 void ComputerPlayTurn::PickCardsToPlay() {
     TableState& table = Run(*this).table;
     OpponentState& state = Run(*this).opponent;
@@ -159,54 +153,14 @@ void ComputerPlayTurn::PickCardsToPlay() {
         PickExpertCard();
         return;
     }
-
-    const std::string_view top = DeckManager::CardValue(table.lastThrownCard);
-    if (!MiddleEmpty()) {
-        for (ObjRef card : computerCards) {
-            if (DeckManager::CardValue(card->Name()) == top) {
-                pickedCard = card;
-                return;
-            }
-        }
-    }
-    if (table.pointsInTheMiddle > 0) {
-        for (ObjRef card : computerCards) {
-            if (IsJack(card)) {
-                pickedCard = card;
-                return;
-            }
-        }
-    }
-    if (CandidateIsJack() && count > 1 && !MiddleEmpty())
-        JackControl01();
-    else if (CandidateIsJack() && MiddleEmpty())
-        JackControl02();
-    else
-        pickedCard = computerCards[state.randomCard];
-}
-
-void ComputerPlayTurn::JackControl01() {
-    OpponentState& state = Run(*this).opponent;
-    Random& random = GetApp().GetRandom();
-    while (CandidateIsJack() && GetApp().FindWithTag("Comp").size() >= 2 &&
-           state.jackControl <= 9) {
-        state.randomCard = random.Range(0, static_cast<int>(GetApp().FindWithTag("Comp").size()));
-        ++state.jackControl;
-    }
-    pickedCard = computerCards[state.randomCard];
-    state.jackControl = 0;
-}
-
-void ComputerPlayTurn::JackControl02() {
-    OpponentState& state = Run(*this).opponent;
-    Random& random = GetApp().GetRandom();
-    while (CandidateIsJack() && MiddleEmpty() && GetApp().FindWithTag("Comp").size() >= 2 &&
-           state.jackControlB <= 4) {
-        state.randomCard = random.Range(0, static_cast<int>(GetApp().FindWithTag("Comp").size()));
-        ++state.jackControlB;
-    }
-    pickedCard = computerCards[state.randomCard];
-    state.jackControlB = 0;
+    ExpertView view;
+    for (ObjRef card : computerCards) view.hand.push_back(card->Name());
+    view.top = table.lastThrownCard;
+    view.pileSize = ChildCount(midContainer);
+    view.pilePoints = table.pointsInTheMiddle;
+    rules::DrawFrom<Random> redraw(random);
+    state.randomCard = ChooseDefaultCard(view, state.randomCard, redraw);
+    pickedCard = computerCards[static_cast<std::size_t>(std::max(state.randomCard, 0))];
 }
 
 void ComputerPlayTurn::GottenActions() {

@@ -27,8 +27,6 @@ class ComputerPlayTurn : public Component {
     void FirstComputerTurn();
     Routine PlayComputerTurn();
     void PickCardsToPlay();
-    void JackControl01();
-    void JackControl02();
     void GottenActions();
     void AddingPointToMiddle();
 
@@ -39,8 +37,6 @@ class ComputerPlayTurn : public Component {
   private:
     void PickExpertCard();
     void WatchPlayerThrows();
-    bool MiddleEmpty() const;
-    bool CandidateIsJack() const;
 };
 
 }  // namespace pisti

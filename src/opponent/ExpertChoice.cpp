@@ -108,6 +108,8 @@ class EndgameSearch {
         }
         return best;
     }
+    // The balance of the rest of the deal after throwing own hand[slot].
+    double BalanceOf(std::size_t slot) { return Throw(true, slot); }
 
   private:
     // Balance (own points less the other side's) of the rest of the deal after this throw.
@@ -200,7 +202,8 @@ double Evaluate(const ExpertView& view, const Unseen& unseen, std::size_t slot) 
 
     const int otherHand = view.opponentHand > 0 ? view.opponentHand : 4;
     const int pool = std::max(unseen.total, otherHand);
-    const int jackPool = std::max(pool - view.hiddenCards, otherHand);
+    const int jackPool =
+        std::max(pool - view.hiddenCards - (view.hiddenJackless ? view.hiddenGone : 0), otherHand);
     // The values kept in hand after this throw, once each.
     std::array<bool, 14> kept{};
     for (std::size_t i = 0; i < view.hand.size(); ++i)
@@ -252,6 +255,168 @@ double Evaluate(const ExpertView& view, const Unseen& unseen, std::size_t slot) 
     return balance;
 }
 
+// Three or four seats. The seats after this one throw in turn: each takes what it can, so a
+// pile is worth its points to whoever takes it, plus for the partner and minus for everyone
+// else. The next seat's answer is weighed fully, the one after it (the partner at a table of
+// partners) by `afterNext`; a pile left alone for the next seat is a pişti it may make.
+struct TableWeights {
+    double afterNextPartner = 0.3;  // how much the partner's chances after the next seat count
+    double afterNextOther = 0;      // and another opponent's at a table of singles
+    double leadPisti = 0.3;         // share of the pişti chance after an emptied pile
+    double followUp = 0.8;          // share of a grown pile a kept jack can expect to take
+};
+constexpr TableWeights kTable;
+
+double EvaluateTable(const ExpertView& view, const Unseen& unseen, std::size_t slot) {
+    const Weights& weights = kWeights;
+    const int seats = std::clamp(view.seats, 3, 4);
+    const int card = CardIndex(view.hand[slot]);
+    const int value = ValueOf(card);
+    const bool jack = value == kJack;
+    const int topValue = view.pileSize > 0 ? ValueOfCode(view.top) : 0;
+    int capturedAll = 0, bestOther = 0;
+    for (int k = 0; k < (view.partners ? 2 : seats); ++k) {
+        capturedAll += view.capturedOf[static_cast<std::size_t>(k)];
+        if (k > 0) bestOther = std::max(bestOther, view.capturedOf[static_cast<std::size_t>(k)]);
+    }
+    const int own = view.capturedOf[0];
+    const int remaining = kCards - capturedAll;
+    const int unseenNonJacks = unseen.total - unseen.byValue[kJack];
+    const double meanPoints =
+        unseenNonJacks > 0 ? double(unseen.nonJackPoints) / unseenNonJacks : 0;
+    const double hiddenPoints = view.hiddenCards * meanPoints;
+    const int handAfter = static_cast<int>(view.hand.size()) - 1;
+    const int throwsAfter = handAfter + view.deckLeft / seats;
+    bool jackKept = false;
+    for (std::size_t i = 0; i < view.hand.size(); ++i)
+        if (i != slot && ValueOfCode(view.hand[i]) == kJack) jackKept = true;
+    const double jackCost = jack && throwsAfter > 0 ? weights.keepJack : 0;
+    // The majority as a balance against the best other side; `whose` the seat taking `cards`.
+    const double majorityNow = MajorityBalance(own, bestOther, remaining);
+    const auto majority = [&](int whose, int cards) {
+        int mine = own, best = bestOther;
+        const bool ours = whose == 0 || (view.partners && whose == 2);
+        if (ours) {
+            mine += cards;
+        } else {
+            const int side = view.partners ? whose % 2 : whose;
+            best = std::max(best, view.capturedOf[static_cast<std::size_t>(side)] + cards);
+        }
+        return MajorityBalance(mine, best, remaining - cards) - majorityNow;
+    };
+    const auto sign = [&](int k) { return view.partners && k == 2 ? 1.0 : -1.0; };
+    const double afterNext = view.partners ? kTable.afterNextPartner : kTable.afterNextOther;
+
+    // What seat k (counted on from this one) may hold: a value, a jack, a match of a card
+    // nobody knows yet.
+    const int pool = std::max(unseen.total, 1);
+    const int jackPool =
+        std::max(pool - view.hiddenCards - (view.hiddenJackless ? view.hiddenGone : 0), 1);
+    const auto handOf = [&](int k) {
+        const int hand = view.handOf[static_cast<std::size_t>(k)];
+        return hand > 0 ? hand : (view.deckLeft > 0 ? 4 : 0);
+    };
+    const auto holds = [&](int k, int v) {
+        const int hand = handOf(k);
+        if (hand == 0) return 0.0;
+        if (view.handOf[static_cast<std::size_t>(k)] > 0 &&
+            view.lacksOf[static_cast<std::size_t>(k)][static_cast<std::size_t>(v)])
+            return 0.0;
+        return v == kJack ? ChanceToHold(unseen.byValue[kJack], std::max(jackPool, hand), hand)
+                          : ChanceToHold(unseen.byValue[v], std::max(pool, hand), hand);
+    };
+    const auto matchUnknown = [&](int k) {
+        if (unseenNonJacks <= 0) return 0.0;
+        double chance = 0;
+        for (int v = 1; v <= 13; ++v)
+            if (v != kJack && unseen.byValue[v] > 0)
+                chance += double(unseen.byValue[v]) / unseenNonJacks * holds(k, v);
+        return chance;
+    };
+    // The chance seat k takes a pile of `worth` with `top` (0: unknown) on it.
+    const auto takes = [&](int k, int top, double worth) {
+        const double match = top > 0 ? holds(k, top) : matchUnknown(k);
+        const double jackUse = top == kJack ? 0 : holds(k, kJack);
+        return match + (1 - match) * (worth >= weights.jackUseMin ? jackUse : 0);
+    };
+
+    if (view.pileSize > 0 && (value == topValue || jack)) {
+        // The next seat must lead onto the emptied pile; the seat after it may make a pişti.
+        const double lead = handOf(1) > 0 ? kTable.leadPisti * 10 * sign(2) * matchUnknown(2) : 0;
+        if (view.pileSize == 1 && value == topValue)
+            return (jack ? 20 : 10) + majority(0, 2) + lead;
+        return view.pilePoints + PointsOf(card) + hiddenPoints + majority(0, view.pileSize + 1) -
+               jackCost + lead;
+    }
+
+    const int pileAfter = view.pileSize + 1;
+    const double pointsAfter = view.pilePoints + PointsOf(card) + hiddenPoints;
+    bool othersEmpty = view.deckLeft == 0;
+    for (int k = 1; k < seats; ++k)
+        othersEmpty = othersEmpty && view.handOf[static_cast<std::size_t>(k)] == 0;
+    if (othersEmpty) return (view.ownLastCapture ? 1 : -1) * pointsAfter - jackCost;
+
+    if (pileAfter == 1) {
+        // A lone card: the next seat's pişti if it holds the value.
+        const double next = holds(1, value);
+        return -next * (jack ? 20 : 10) - jackCost;
+    }
+    // The next seat takes it with a match or a jack; else it adds a card and the seat after it
+    // (our partner at a table of partners) faces a pile one card bigger with an unknown top.
+    const double worthNext = pointsAfter;
+    const double t1 = takes(1, value, worthNext);
+    const double worthAfter = pointsAfter + meanPoints;
+    const double t2 = takes(2, 0, worthAfter);
+    double balance =
+        -t1 * (worthNext - majority(1, pileAfter)) +
+        (1 - t1) * afterNext * t2 * sign(2) * (worthAfter + sign(2) * majority(2, pileAfter + 1)) -
+        jackCost;
+    if (jackKept && handAfter > 0) {
+        double survives = 1 - t1;
+        for (int k = 2; k < seats; ++k) survives *= 1 - takes(k, 0, worthAfter);
+        balance += survives * kTable.followUp * (worthAfter + majority(0, pileAfter + seats));
+    }
+    return balance;
+}
+
+// The end of a deal when the other side took the face-down three: the other hand is some of
+// the unseen cards, the rest lie in its pile. Each way it can be is searched exactly and the
+// throw best on average is taken; -1 when that is too much work or not the case.
+int SearchOverGoneCards(const ExpertView& view, const Unseen& unseen) {
+    const int hand = view.opponentHand, pool = unseen.total;
+    const int gone = pool - hand;
+    if (view.deckLeft != 0 || view.hiddenCards != 0 || hand <= 0 || gone <= 0 ||
+        gone > view.hiddenGone)
+        return -1;
+    // The face-down three of the jack draw's deal hold no jack: every unseen jack is in hand.
+    std::vector<int> jacks, others;
+    for (int card : unseen.cards)
+        ((view.hiddenJackless && ValueOf(card) == kJack) ? jacks : others).push_back(card);
+    const int pick = hand - static_cast<int>(jacks.size());
+    if (pick < 0 || pick > static_cast<int>(others.size())) return -1;
+    double ways = 1;
+    for (int i = 0; i < pick; ++i) ways = ways * (others.size() - i) / (i + 1);
+    double leaves = ways;
+    for (int i = 1; i <= static_cast<int>(view.hand.size()); ++i) leaves *= i;
+    for (int i = 1; i <= hand; ++i) leaves *= i;
+    if (leaves > 2500) return -1;
+
+    std::vector<int> own;
+    for (const std::string& code : view.hand) own.push_back(CardIndex(code));
+    std::vector<double> total(own.size(), 0);
+    std::vector<bool> chosen(others.size(), false);
+    std::fill(chosen.begin(), chosen.begin() + pick, true);
+    // Every `pick` of the others, in the order prev_permutation walks them.
+    do {
+        std::vector<int> other = jacks;
+        for (std::size_t i = 0; i < others.size(); ++i)
+            if (chosen[i]) other.push_back(others[i]);
+        EndgameSearch search(view, own, std::move(other));
+        for (std::size_t i = 0; i < own.size(); ++i) total[i] += search.BalanceOf(i);
+    } while (std::prev_permutation(chosen.begin(), chosen.end()));
+    return static_cast<int>(std::max_element(total.begin(), total.end()) - total.begin());
+}
+
 }  // namespace
 
 int CardIndex(std::string_view code) {
@@ -271,12 +436,25 @@ int ChooseExpertCard(const ExpertView& view) {
         if (CardIndex(code) < 0) return 0;  // not a card code: nothing to reason about
 
     const Unseen unseen = CountUnseen(view);
+    if (view.seats > 2) {
+        int best = 0;
+        double bestBalance = -1e9;
+        for (std::size_t i = 0; i < view.hand.size(); ++i) {
+            const double balance = EvaluateTable(view, unseen, i);
+            if (balance > bestBalance + 1e-9) {
+                bestBalance = balance;
+                best = static_cast<int>(i);
+            }
+        }
+        return best;
+    }
     if (view.deckLeft == 0 && view.hiddenCards == 0 && unseen.total == view.opponentHand &&
         view.hand.size() + unseen.cards.size() <= 8) {
         std::vector<int> own;
         for (const std::string& code : view.hand) own.push_back(CardIndex(code));
         return EndgameSearch(view, std::move(own), unseen.cards).Best();
     }
+    if (const int choice = SearchOverGoneCards(view, unseen); choice >= 0) return choice;
 
     int best = 0;
     double bestBalance = -1e9;

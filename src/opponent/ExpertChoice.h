@@ -26,6 +26,23 @@ struct ExpertView {
     // Values the other hand cannot hold: it left a pile of that value on top untaken since it
     // last got cards (index 1..13 by value code).
     std::array<bool, 14> opponentLacks{};
+    // Face-down first cards that the other side took: unseen, yet in no hand. They hold no
+    // jack when `hiddenJackless` (the jack draw's deal never lays one there).
+    int hiddenGone = 0;
+    bool hiddenJackless = true;
+
+    // Tables of three or four seats. Left as they are, the view is of the two-player game and
+    // the fields above tell all; otherwise `opponentHand`, `opponentLacks` are the next seat's
+    // and `opponentCaptured` the best other side's.
+    int seats = 2;
+    bool partners = false;  // the seat opposite plays for this side
+    // By seat counted on from this one in the order of play (1 throws next, 0 is this seat):
+    // the cards it holds, the values it showed it lacks.
+    std::array<int, 4> handOf{};
+    std::array<std::array<bool, 14>, 4> lacksOf{};
+    // By side counted on from this seat's (0 is its own): cards captured this deal.
+    std::array<int, 4> capturedOf{};
+    int lastTaker = -1;  // the seat that took last, counted on from this one; -1 nobody yet
 };
 
 // The index of a card code among the 52 ("C01" 0 ... "S13" 51), or -1.

@@ -4,7 +4,10 @@
 #include "daily/DailyRewardManager.h"
 #include "game/PopupBounce.h"
 #include "game/RunState.h"
+#include "profile/HelpPopups.h"
+#include "profile/ScrollList.h"
 #include "profile/UserPrefsContoller.h"
+#include "shell/HouseAdsView.h"
 #include "tournament/GameEndManager.h"
 #include "tournament/PayoutManager.h"
 
@@ -116,9 +119,33 @@ bool GameButtonController::OnKey(std::string_view key) {
     return true;
 }
 
+// The table waits behind the settings and the questions: no card moves, the computer does
+// not throw, until the player is back.
+void GameButtonController::HoldTable() {
+    App& app = GetApp();
+    std::vector<ObjRef> awake{Self(), popupCoverFirst, settingPopup, decisionPopup};
+    for (auto* help : app.GetWorld().FindComponents<HelpPopups>(true))
+        awake.push_back(help->Self());
+    for (auto* list : app.GetWorld().FindComponents<ScrollList>(true))
+        awake.push_back(list->Self());
+    for (auto* ads : app.GetWorld().FindComponents<HouseAdsView>(true)) {
+        awake.push_back(ads->Self());
+        awake.push_back(ads->adRoot);
+    }
+    app.StandStillExcept(awake);
+}
+
+void GameButtonController::ReleaseTable() {
+    if (!Shown(settingPopup) && !Shown(decisionPopup)) GetApp().EndStandstill();
+}
+
 void GameButtonController::ShowSettings() {
     if (busy_ || !settingPopup || Shown(settingPopup)) return;
-    if (popupCoverFirst) popupCoverFirst->SetActive(true);
+    HoldTable();
+    if (popupCoverFirst) {
+        popupCoverFirst->SetActive(true);
+        GetApp().GetWorld().BringToFront(popupCoverFirst);
+    }
     settingPopup->SetActive(true);
     Sequence show;
     AppendPopupBounce(show, settingPopup);
@@ -138,6 +165,7 @@ Routine GameButtonController::HideSettingsIE() {
     if (popupCoverFirst) popupCoverFirst->SetActive(false);
     if (settingPopup) settingPopup->SetActive(false);
     busy_ = false;
+    ReleaseTable();
 }
 
 void GameButtonController::ChangeGameSound() {
@@ -200,7 +228,11 @@ Routine GameButtonController::AskToCloseIE() {
     while (busy_) co_await NextFrame();   // a popup still moving finishes first
     if (Shown(decisionPopup)) co_return;  // a question was open: now it asks this
     busy_ = true;
-    if (popupCoverFirst) popupCoverFirst->SetActive(true);
+    HoldTable();
+    if (popupCoverFirst) {
+        popupCoverFirst->SetActive(true);
+        GetApp().GetWorld().BringToFront(popupCoverFirst);
+    }
     Sequence swap;
     const bool settingsOpen = Shown(settingPopup);
     if (settingsOpen) AppendPopupClose(swap, settingPopup, 0.2f);
@@ -223,6 +255,7 @@ Routine GameButtonController::StayIE() {
     if (decisionPopup) decisionPopup->SetActive(false);
     if (popupCoverFirst && !Shown(settingPopup)) popupCoverFirst->SetActive(false);
     busy_ = false;
+    ReleaseTable();
 }
 
 void GameButtonController::YesButton() {

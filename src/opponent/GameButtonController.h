@@ -57,6 +57,8 @@ class GameButtonController : public Component {
                                             bool gameLost);
 
   private:
+    void HoldTable();
+    void ReleaseTable();
     Routine AskToCloseIE();
     Routine StayIE();
 

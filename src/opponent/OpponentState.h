@@ -10,7 +10,8 @@ namespace pisti {
 
 // Class-level fields of this subsystem's components that live for the whole run.
 struct OpponentState {
-    // ComputerPlayTurn: the random candidate of the current choice and the re-draw counters.
+    // ComputerPlayTurn: the random candidate of the current choice, and the re-draw counters,
+    // back at 0 after every choice (ChooseDefaultCard counts its own re-draws).
     int randomCard = 0;
     int jackControl = 0;   // re-draws away from a jack on a pile without points
     int jackControlB = 0;  // re-draws away from a jack on an empty pile
@@ -25,6 +26,8 @@ struct OpponentState {
     int expertPlayerHand = 0;
     int expertPileBefore = 0;
     std::string expertTopBefore;
+    // Who took the face-down three this deal: 0 nobody yet, 1 the player, 2 the computer.
+    int expertHiddenTaker = 0;
 };
 
 }  // namespace pisti

@@ -85,6 +85,7 @@ bool App::LoadScreenNow(const std::string& name) {
                                       [](const PendingLate& p) { return !p.object; }),
                        pendingLate_.end());
     currentScreen_ = name;
+    EndStandstill();
     log_.Info("screen " + name);
 
     std::vector<std::pair<ObjRef, Component*>> awake;
@@ -184,8 +185,44 @@ void App::UpdateComponents() {
     const std::size_t count = all.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = world_.AllComponents()[i];
-        if (c && c->lateDone_ && c->Object().ActiveInTree()) c->OnFrame();
+        if (c && c->lateDone_ && c->Object().ActiveInTree() &&
+            !(standstill_ && StandsStill(c->Object())))
+            c->OnFrame();
     }
+}
+
+// --- Standing still -----------------------------------------------------------------------
+
+void App::StandStillExcept(const std::vector<ObjRef>& awake) {
+    awake_.clear();
+    for (const ObjRef& r : awake) {
+        GameObject* o = r.get();
+        if (!o) continue;
+        while (GameObject* up = o->Parent().get()) o = up;
+        awake_.push_back(o->Id());
+    }
+    standstill_ = true;
+    tweens_.SetStandstill([this](const GameObject& o) { return StandsStill(o); });
+}
+
+void App::EndStandstill() {
+    if (!standstill_) return;
+    standstill_ = false;
+    awake_.clear();
+    tweens_.SetStandstill(nullptr);
+}
+
+bool App::StandsStill(const GameObject& object) const {
+    if (!standstill_) return false;
+    const GameObject* o = &object;
+    while (const GameObject* up = o->Parent().get()) o = up;
+    if (o->keepAcrossScreens) return false;
+    return std::find(awake_.begin(), awake_.end(), o->Id()) == awake_.end();
+}
+
+void App::NoteBroughtToFront(ObjectId root) {
+    if (standstill_ && std::find(awake_.begin(), awake_.end(), root) == awake_.end())
+        awake_.push_back(root);
 }
 
 // --- Idle ---------------------------------------------------------------------------------
@@ -239,8 +276,12 @@ void App::ResumeRoutine(std::size_t index) {
 void App::RunRoutines() {
     const std::size_t count = routines_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        const RoutineEntry& e = routines_[i];
+        RoutineEntry& e = routines_[i];
         if (!e.handle || e.cancelled) continue;
+        if (standstill_ && StandsStill(e.owner->Object())) {
+            e.wakeTime += deltaTime_;  // its wait does not run down
+            continue;
+        }
         if (frame_ < e.notBeforeFrame || time_ + kTimeEpsilon < e.wakeTime) continue;
         ResumeRoutine(i);
     }
@@ -548,7 +589,7 @@ void App::DeliverText(const std::string& text) {
 
 const CharacterSet& App::DrawableCharacters() {
     if (!drawable_) {
-        std::ifstream file(Pictures().AssetsDir() + "/Fonts/Drawable.txt");
+        std::ifstream file(Pictures().AssetsDir() + "/Fonts/Drawable.ranges");
         std::stringstream text;
         text << file.rdbuf();
         drawable_ = CharacterSet::Parse(text.str());

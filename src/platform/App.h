@@ -150,7 +150,7 @@ class App {
     void QueueDrag(Vec2 worldDelta);
     // The object a tap at this point would reach: the topmost active tap taker.
     ObjRef HitTest(Vec2 worldPoint);
-    // What the label fonts can all draw (Fonts/Drawable.txt of the assets; empty: unknown).
+    // What the label fonts can all draw (Fonts/Drawable.ranges of the assets; empty: unknown).
     const CharacterSet& DrawableCharacters();
     // Size of the object's tap area in world units (before rotation), or nothing.
     std::optional<Vec2> WorldSize(const GameObject& object);
@@ -167,6 +167,18 @@ class App {
     // The window is asked to close (its close button, Alt+F4, the system's quit): a component
     // may hold it open to ask the player first; otherwise the app quits. True when held.
     bool RequestClose();
+
+    // --- Standing still -------------------------------------------------------------------
+    // While the game waits on the player (a question, the in-game settings), everything but
+    // the given roots (and those kept across screens, and those brought to the front
+    // meanwhile: popups opened over the question) stands still: no frames for their components,
+    // their timed sequences and tweens keep the time they had left. A screen load ends it.
+    void StandStillExcept(const std::vector<ObjRef>& awake);
+    void EndStandstill();
+    bool StandingStill() const { return standstill_; }
+    bool StandsStill(const GameObject& object) const;
+    // Called by the world when a root comes to the front.
+    void NoteBroughtToFront(ObjectId root);
 
     // --- Idle -----------------------------------------------------------------------------
     // Seconds of game time the app can go without a frame and miss nothing it keeps: no input
@@ -284,6 +296,8 @@ class App {
     bool shownChanged_ = false;
     bool framesReported_ = false;  // never told: look every frame
     std::optional<CharacterSet> drawable_;
+    bool standstill_ = false;
+    std::vector<ObjectId> awake_;
 };
 
 }  // namespace pisti

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/DataPaths.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <system_error>
 
 namespace pisti {
@@ -79,6 +82,46 @@ std::string NoDataMessage(const std::vector<DataFolders>& candidates, const Data
     }
     if (missing.empty()) message += "to look in";
     return message + " (--assets DIR and --scenes DIR name the folders)";
+}
+
+std::optional<DataFolders> ReadBuildTree(const std::string& binaryDir) {
+    if (binaryDir.empty()) return std::nullopt;
+    std::ifstream in(fs::path(binaryDir) / "pisti.build-tree");
+    DataFolders tree;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("assets=", 0) == 0) tree.assets = line.substr(7);
+        if (line.rfind("scenes=", 0) == 0) tree.scenes = line.substr(7);
+    }
+    if (tree.assets.empty() || tree.scenes.empty()) return std::nullopt;
+    return tree;
+}
+
+std::string MissingData(const DataFolders& data) {
+    std::error_code ec;
+    const fs::path fonts = fs::path(data.assets) / "Fonts";
+    std::vector<fs::path> descriptors;
+    for (const fs::directory_entry& e : fs::directory_iterator(fonts, ec))
+        if (e.path().extension() == ".json") descriptors.push_back(e.path());
+    if (descriptors.empty()) return "no game data in " + data.assets + ": no fonts (Fonts/*.json)";
+    std::sort(descriptors.begin(), descriptors.end());
+    for (const fs::path& descriptor : descriptors) {
+        std::ifstream in(descriptor);
+        const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+        if (!doc.is_object() || !doc.contains("file") || !doc["file"].is_string()) continue;
+        const fs::path file = fonts / doc["file"].get<std::string>();
+        // A link to a font package's file counts only while that file is there.
+        if (!fs::is_regular_file(file, ec))
+            return "missing font " + file.string() + " (named by " +
+                   descriptor.filename().string() +
+                   (fs::is_symlink(file, ec) ? "; a broken link: is its font package installed?"
+                                             : "") +
+                   ")";
+    }
+    bool screens = false;
+    for (const fs::directory_entry& e : fs::directory_iterator(data.scenes, ec))
+        screens = screens || e.path().extension() == ".json";
+    if (!screens) return "no game data in " + data.scenes + ": no screen files (*.json)";
+    return "";
 }
 
 }  // namespace pisti

@@ -29,4 +29,14 @@ std::optional<DataFolders> FindDataFolders(const std::vector<DataFolders>& candi
 // "no game data: looked in A and B (--assets DIR --scenes DIR name them)".
 std::string NoDataMessage(const std::vector<DataFolders>& candidates, const DataFolders& given);
 
+// The build tree of the build's own binary, from the file `pisti.build-tree` the build writes
+// beside it (lines `assets=DIR` and `scenes=DIR`). Nothing for an installed binary, which has
+// no such file, or when the file lacks either line.
+std::optional<DataFolders> ReadBuildTree(const std::string& binaryDir);
+
+// Empty when the folders hold what the game cannot start without: a font descriptor
+// (`Fonts/*.json`) whose font file is there for each one, and a screen file. Else one line
+// naming what is missing, where.
+std::string MissingData(const DataFolders& data);
+
 }  // namespace pisti

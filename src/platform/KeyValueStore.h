@@ -16,12 +16,21 @@ struct StoreNotice {
         BadValues,       // some values could not be read: those keys start again
         ForeignJournal,  // a leftover journal of another database: kept aside, not used
         Unwritable,      // cannot be saved (full disk, read-only, I/O error)
+        Unreadable,      // an input/output error while reading: the file was left alone
+        PathTooLong,     // the profile's path is longer than the file system allows
+        JournalDamaged,  // the journal was damaged: the profile went back some saves
     };
     Kind kind = Kind::None;
     // Where the old file (or the foreign journal) is kept; empty when nothing was moved.
     std::string keptAs;
     // The game goes on from memory: progress of this run may not reach the file.
     bool fromMemory = false;
+    // Damaged: how many values were carried into the fresh profile and how many were lost;
+    // lost is a lower bound when some of the file could not be read at all (moreLost).
+    int kept = 0, lost = 0;
+    bool moreLost = false;
+    // JournalDamaged: how many saves the profile went back.
+    int savesLost = 0;
 };
 
 // The persistent profile: string keys, each holding one 32-bit integer, float or string.
@@ -43,6 +52,12 @@ class KeyValueStore {
     virtual void DeleteAll() = 0;
     virtual void Flush() = 0;
 
+    // Everything written between BeginGroup and the matching EndGroup reaches the file in one
+    // transaction at the outermost EndGroup, so a kill leaves all of it or none. Reads see
+    // each write at once. Use StoreGroup rather than calling these directly.
+    virtual void BeginGroup() {}
+    virtual void EndGroup() {}
+
     // False once a write could not be made durable; the values stay readable from memory.
     virtual bool Healthy() const { return true; }
     // What went wrong with the file, if anything, for the player to be told.
@@ -61,6 +76,19 @@ class KeyValueStore {
 
   private:
     std::uint64_t generation_ = 1;
+};
+
+// Groups the writes of one event (a match's settlement, a payout, a claimed gift) into one
+// transaction for as long as it lives; groups nest, the outermost one commits.
+class StoreGroup {
+  public:
+    explicit StoreGroup(KeyValueStore& store) : store_(store) { store_.BeginGroup(); }
+    ~StoreGroup() { store_.EndGroup(); }
+    StoreGroup(const StoreGroup&) = delete;
+    StoreGroup& operator=(const StoreGroup&) = delete;
+
+  private:
+    KeyValueStore& store_;
 };
 
 }  // namespace pisti

@@ -685,6 +685,8 @@ void TweenEngine::AdvanceLive(std::size_t& next, std::size_t end, TweenId before
                 __builtin_prefetch(&liveRest_[i + kPrefetchAhead]);
         }
         Live& t = live[i];
+        if (still_ && !(t.flags & kForeign))
+            if (const GameObject* o = home_->Get(t.target); o && still_(*o)) continue;
         if (t.flags == kAlive) {
             // Mid-loop with nothing to ask: the whole step, inline.
             const float remaining = t.duration - t.elapsed;
@@ -758,6 +760,8 @@ void TweenEngine::Update(float dt) {
     for (std::size_t q = 0; q < sequences; ++q) {
         AdvanceLive(next, singles, sequences_[q]->id, dt);
         TweenRunner& r = *sequences_[q];
+        if (still_)
+            if (const GameObject* o = r.boundTo.get(); o && still_(*o)) continue;
         if (r.alive && !r.AdvanceSequence(dt)) r.alive = false;
     }
     AdvanceLive(next, singles, nextId_, dt);

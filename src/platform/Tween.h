@@ -168,6 +168,12 @@ class TweenEngine {
     // Starts what was played since the last update, as if at the end of the last frame.
     void StartPending() { StartIncoming(); }
 
+    // While set, tweens whose object (a sequence: the object it dies with) the predicate names
+    // stand still: no writes, no time, no callbacks. Empty: everything runs.
+    void SetStandstill(std::function<bool(const GameObject&)> still) {
+        still_ = std::move(still);
+    }
+
     // Room reserved up front; never a hard limit.
     void SetCapacity(int tweens, int sequences);
     std::size_t ActiveCount() const;
@@ -200,6 +206,7 @@ class TweenEngine {
     TweenId nextId_ = 1;
     std::size_t dropped_ = 0;  // dead entries in `live_`
     bool advancing_ = false;
+    std::function<bool(const GameObject&)> still_;
 };
 
 }  // namespace pisti

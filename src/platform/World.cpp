@@ -218,6 +218,57 @@ ObjRef World::FindPath(std::string_view path) const {
     return {};
 }
 
+namespace {
+GameObject* RootOf(GameObject* o) {
+    while (o)
+        if (GameObject* up = o->Parent().get())
+            o = up;
+        else
+            break;
+    return o;
+}
+}  // namespace
+
+void World::BringToFront(ObjRef object) {
+    GameObject* root = RootOf(object.get());
+    if (!root) return;
+    const ObjectId id = root->Id();
+    auto at = std::find(roots_.begin(), roots_.end(), id);
+    if (at == roots_.end()) return;
+    roots_.erase(at);
+    if (raisedFrame_ != app_.FrameCount()) {
+        raisedFrame_ = app_.FrameCount();
+        raisedThisFrame_.clear();
+    }
+    auto place = roots_.end();
+    while (place != roots_.begin()) {
+        const ObjectId before = *(place - 1);
+        const GameObject* b = Get(before);
+        const bool raisedNow = std::find(raisedThisFrame_.begin(), raisedThisFrame_.end(),
+                                         before) != raisedThisFrame_.end();
+        if (!raisedNow || !b || b->Sequence() < root->Sequence()) break;
+        --place;
+    }
+    roots_.insert(place, id);
+    Changed();
+    if (std::find(raisedThisFrame_.begin(), raisedThisFrame_.end(), id) == raisedThisFrame_.end())
+        raisedThisFrame_.push_back(id);
+    app_.NoteBroughtToFront(id);
+}
+
+void World::BringPopupToFront(ObjRef popup) {
+    GameObject* root = RootOf(popup.get());
+    if (!root) return;
+    GameObject* cover = nullptr;
+    for (ObjectId id : roots_) {
+        GameObject* r = Get(id);
+        if (r && r->Sequence() < root->Sequence() && (!cover || r->Sequence() > cover->Sequence()))
+            cover = r;
+    }
+    if (cover && cover->ActiveSelf() && cover->takesTaps) BringToFront(cover->Ref());
+    BringToFront(root->Ref());
+}
+
 std::vector<ObjRef> World::Roots() const {
     std::vector<ObjRef> roots;
     for (ObjectId id : roots_)

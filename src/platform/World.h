@@ -45,6 +45,13 @@ class World {
     // "A/B/C": a root object named A (active or not), then children by name.
     ObjRef FindPath(std::string_view path) const;
     std::vector<ObjRef> Roots() const;
+    // Moves the object's root to the end of the roots: drawn over, and tapped before, every
+    // other root (a popup coming up over the screen). Roots brought up in one frame keep their
+    // screen-file order among themselves.
+    void BringToFront(ObjRef object);
+    // Brings a popup to the front, over the screen's other roots, with the cover made for it:
+    // the root created just before the popup's own, when it is active and takes taps.
+    void BringPopupToFront(ObjRef popup);
 
     template <class T>
     T* FindComponent() const;  // the first one on an object active in the tree
@@ -96,6 +103,8 @@ class World {
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<ObjectId> roots_;
+    std::vector<ObjectId> raisedThisFrame_;
+    std::uint64_t raisedFrame_ = 0;
     NameIndex byName_;
     NameIndex byTag_;
     std::vector<PendingDestroy> pendingDestroy_;

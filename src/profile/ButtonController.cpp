@@ -111,6 +111,7 @@ void ButtonController::GoTournamentGame() {
 
 void ButtonController::PlayTournamentGame() {
     KeyValueStore& store = Store();
+    StoreGroup entry(store);  // the fee and the match it buys
     int& paid = Run(*this).tournament.entryFeePaid;
     paid = 0;
     if (Prefs::GetDivisonStage(store, Prefs::CurrentStageKey(store)) == 0) {

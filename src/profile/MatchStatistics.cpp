@@ -115,6 +115,7 @@ void MatchStatistics::Record(KeyValueStore& store, const Match& match) {
 }
 
 void MatchStatistics::Reset(KeyValueStore& store) {
+    StoreGroup reset(store);
     for (const std::string& key : AllKeys())
         if (store.HasKey(key)) store.SetInt(key, 0);
     store.Flush();

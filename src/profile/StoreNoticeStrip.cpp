@@ -35,9 +35,20 @@ std::string StoreNoticeStrip::TextFor(const StoreNotice& notice, const std::stri
         case Kind::None:
             return {};
         case Kind::Damaged:
-            text = tr ? "Kayıtlı profil dosyası bozuk, okunamadı; yeni bir profille başlandı."
-                      : "The saved profile was damaged and could not be read; a new one was "
-                        "started.";
+            if (notice.kept > 0) {
+                const std::string kept = std::to_string(notice.kept);
+                const std::string lost = std::to_string(notice.lost);
+                text = tr ? "Kayıtlı profil dosyası bozuktu; yeni bir profille başlandı. " + kept +
+                                " değer kurtarıldı, " + lost + " değer kayboldu" +
+                                (notice.moreLost ? " (belki daha fazlası)." : ".")
+                          : "The saved profile was damaged; a new one was started with the " +
+                                kept + " values that could be read, " + lost + " were lost" +
+                                (notice.moreLost ? " (perhaps more)." : ".");
+            } else {
+                text = tr ? "Kayıtlı profil dosyası bozuk, okunamadı; yeni bir profille başlandı."
+                          : "The saved profile was damaged and could not be read; a new one "
+                            "was started.";
+            }
             break;
         case Kind::NewerVersion:
             text = tr ? "Kayıtlı profil oyunun daha yeni bir sürümüyle yapılmış; yeni bir "
@@ -57,6 +68,24 @@ std::string StoreNoticeStrip::TextFor(const StoreNotice& notice, const std::stri
                       : "A leftover log file of another database lay beside the profile; it "
                         "was not used.";
             break;
+        case Kind::Unreadable:
+            text = tr ? "Profil dosyası okunamadı (bir disk hatası); dosyaya dokunulmadı."
+                      : "The profile file could not be read (a disk error); it was left as it "
+                        "is.";
+            break;
+        case Kind::PathTooLong:
+            text = tr ? "Profil dosyasının yolu çok uzun; kaydedilemiyor. Daha kısa bir yol "
+                        "seçin."
+                      : "The profile's path is too long to be saved; choose a shorter one.";
+            break;
+        case Kind::JournalDamaged: {
+            const std::string saves = std::to_string(notice.savesLost);
+            text = tr ? "Profilin günlük dosyası bozuktu; profil son " + saves +
+                            " kaydın öncesine döndü."
+                      : "The profile's journal was damaged; the profile went back by its last " +
+                            saves + (notice.savesLost == 1 ? " save." : " saves.");
+            break;
+        }
         case Kind::Unwritable:
             text = tr ? "Profil dosyası şu an yazılamıyor (disk dolu ya da salt okunur)."
                       : "The profile file cannot be written right now (full disk or "
@@ -64,7 +93,7 @@ std::string StoreNoticeStrip::TextFor(const StoreNotice& notice, const std::stri
             break;
     }
     if (!notice.keptAs.empty()) {
-        if (notice.kind == Kind::ForeignJournal)
+        if (notice.kind == Kind::ForeignJournal || notice.kind == Kind::JournalDamaged)
             text += tr ? "\nSaklandığı ad: " : "\nIt is kept as ";
         else
             text += tr ? "\nEski dosya saklandı: " : "\nThe old file is kept as ";

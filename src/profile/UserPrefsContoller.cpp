@@ -35,6 +35,7 @@ bool IsFirstRun(KeyValueStore& store) {
 }  // namespace
 
 void UserPrefsContoller::FirstRunEarly(KeyValueStore& store, bool systemLanguageTurkish) {
+    StoreGroup load(store);
     SetGameCount(store);
     const bool firstRun = IsFirstRun(store);
     SetFirstRunString(store, firstRun, kGameLanguage, systemLanguageTurkish ? "TR" : "ENG");
@@ -43,6 +44,7 @@ void UserPrefsContoller::FirstRunEarly(KeyValueStore& store, bool systemLanguage
 }
 
 void UserPrefsContoller::FirstRunLate(KeyValueStore& store) {
+    StoreGroup load(store);
     const bool firstRun = IsFirstRun(store);
     SetFirstRunString(store, firstRun, kGameTheme, "Brown");
     SetFirstRunString(store, firstRun, kBgColor, "BgGreen");

@@ -88,7 +88,11 @@ void HouseAdsView::ShowPromotion(int index, bool turkish) {
 
 void HouseAdsView::Refresh(HouseAds& ads, bool turkish) {
     const bool up = ads.Current() != HouseAds::Showing::Nothing;
-    if (adRoot && adRoot->ActiveSelf() != up) adRoot->SetActive(up);
+    if (adRoot && adRoot->ActiveSelf() != up) {
+        adRoot->SetActive(up);
+        // Over every popup and the banner, whatever the screen opened before it.
+        if (up) GetApp().GetWorld().BringToFront(adRoot);
+    }
     if (up) {
         const int index = ads.Promotion() % kPromotionCount;
         if (index != shownPromotion_ || turkish != shownTurkish_) ShowPromotion(index, turkish);

@@ -18,9 +18,6 @@
 #ifndef PISTI_VERSION
 #define PISTI_VERSION "0"
 #endif
-#ifndef PISTI_LICENCE
-#define PISTI_LICENCE "All rights reserved"
-#endif
 
 namespace pisti {
 
@@ -40,7 +37,7 @@ std::string SupportUsManager::GameVersion() {
     return PISTI_VERSION;
 }
 std::string SupportUsManager::Licence() {
-    return PISTI_LICENCE;
+    return "GNU General Public License, version 3 or later";
 }
 
 }  // namespace pisti

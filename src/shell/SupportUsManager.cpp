@@ -30,6 +30,7 @@ void SupportUsManager::ShowSupportUs() {
     if (UserPrefsContoller::GetSupportUs(store) != "0" ||
         UserPrefsContoller::GetGameCount(store) < kMinGameCount)
         return;
+    StoreGroup gift(store);  // shown once and paid once, together
     UserPrefsContoller::SetSupportUs(store, "1");
     if (supportUsBlack) supportUsBlack->SetActive(true);
     if (supportUsPopup) {
@@ -125,18 +126,18 @@ std::string SupportUsManager::AboutText(bool tr, const std::string& profilePath)
                                         : "Your progress is kept on this computer:\n") +
                                         shownPath;
     if (tr)
-        return "Bilgisayara karşı pişti, Türklerin sevdiği kâğıt oyunu.\nLisans: " +
-               (Licence() == "All rights reserved" ? std::string("Tüm hakları saklıdır")
-                                                   : Licence()) +
-               ".\n\nYazı tipleri: Roboto ve Roboto Condensed (Apache 2.0), Bebas Neue (SIL Open "
+        return "Bilgisayara karşı pişti, Türklerin sevdiği kâğıt oyunu.\nLisans: GNU Genel Kamu "
+               "Lisansı, sürüm 3 ya da sonrası. Özgür yazılımdır, hiçbir garantisi yoktur.\n\n"
+               "Yazı tipleri: Roboto ve Roboto Condensed (Apache 2.0), Bebas Neue (SIL Open "
                "Font License 1.1), DejaVu Sans (Bitstream Vera lisansı).\nKitaplıklar: SDL2, "
                "SDL2_image, SDL2_ttf, SDL2_mixer (zlib), SQLite (kamu malı), nlohmann/json "
                "(MIT).\n\n" +
                where;
     return "Pişti against the computer, the card game loved in Turkey.\nLicence: " + Licence() +
-           ".\n\nFonts: Roboto and Roboto Condensed (Apache 2.0), Bebas Neue (SIL Open Font "
-           "License 1.1), DejaVu Sans (Bitstream Vera licence).\nLibraries: SDL2, SDL2_image, "
-           "SDL2_ttf, SDL2_mixer (zlib), SQLite (public domain), nlohmann/json (MIT).\n\n" +
+           ". Free software, with no warranty.\n\nFonts: Roboto and Roboto Condensed (Apache "
+           "2.0), Bebas Neue (SIL Open Font License 1.1), DejaVu Sans (Bitstream Vera "
+           "licence).\nLibraries: SDL2, SDL2_image, SDL2_ttf, SDL2_mixer (zlib), SQLite (public "
+           "domain), nlohmann/json (MIT).\n\n" +
            where;
 }
 

@@ -45,6 +45,7 @@ std::string CoinsManager::TrophyFor(std::string_view stageKey) {
 
 void CoinsManager::RunCase(App& app, Payout outcome) {
     KeyValueStore& store = app.Store();
+    StoreGroup payout(store);  // the trophy and the coins together
     const std::string stageKey = UserPrefsContoller::CurrentStageKey(store);
     if (outcome == Payout::FinalWin) {
         const std::string trophy = TrophyFor(stageKey);

@@ -74,6 +74,8 @@ void GameEndManager::YouWinPopup() {
     if (!StartSettling()) return;
     auto& run = Run(*this).tournament;
     KeyValueStore& store = Store();
+    // The whole settlement (totals, stage, payout, daily challenge, statistics) is one save.
+    StoreGroup settlement(store);
     const bool turkish = Turkish();
     const bool tournament = Prefs::GetGameType(store) == "Tournament";
 
@@ -133,6 +135,7 @@ void GameEndManager::YouLostPopup() {
     if (!StartSettling()) return;
     auto& run = Run(*this).tournament;
     KeyValueStore& store = Store();
+    StoreGroup settlement(store);
     const bool turkish = Turkish();
     const bool tournament = Prefs::GetGameType(store) == "Tournament";
 

@@ -50,8 +50,9 @@ def main():
     h, m = help_sections(help_text), man_sections(man_text)
     problems = []
 
-    help_options = {o for item in h.get("options", []) for o in re.findall(r"--[a-z-]+", item.split()[0])}
-    man_options = set(re.findall(r"(?m)^(--[a-z-]+)", m.get("OPTIONS", "")))
+    # An item's first column may give a short form first: "-h, --help".
+    help_options = {o for item in h.get("options", []) for o in re.findall(r"--[a-z-]+", item)}
+    man_options = set(re.findall(r"(?m)^(?:-[a-z] ?, +)?(--[a-z-]+)", m.get("OPTIONS", "")))
     for o in sorted(help_options - man_options):
         problems.append(f"option {o} is in --help but not in the manual page")
     for o in sorted(man_options - help_options):

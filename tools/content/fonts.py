@@ -41,7 +41,7 @@ DESCRIPTORS = {
 }
 
 # Fonts that draw labels; a typed character must be in every one of them, so a name shows the
-# same on every plate (Drawable.txt lists those characters as hexadecimal ranges).
+# same on every plate (Drawable.ranges lists those characters as hexadecimal ranges).
 LABEL_FONTS = ["Regular", "Bold", "Title", "Condensed"]
 
 SEARCH_DIRS = ["/usr/share/fonts", "/usr/local/share/fonts"]
@@ -153,7 +153,10 @@ def write_drawable(out):
         have = cmap_codepoints(os.path.join(out, DESCRIPTORS[resource]["file"]))
         common = have if common is None else common & have
     text = "".join(f"{a:04X}-{b:04X}\n" for a, b in drawable_ranges(common))
-    path = os.path.join(out, "Drawable.txt")
+    path = os.path.join(out, "Drawable.ranges")
+    stale = os.path.join(out, "Drawable.txt")  # its old name, which read as documentation
+    if os.path.exists(stale):
+        os.remove(stale)
     if not os.path.exists(path) or open(path).read() != text:
         with open(path, "w") as f:
             f.write(text)

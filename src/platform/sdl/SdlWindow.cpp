@@ -91,6 +91,38 @@ std::vector<ScreenArea> Screens() {
 }
 }  // namespace
 
+namespace {
+constexpr const char* kNeedsDesktop =
+    "the game needs a desktop session (X11 or Wayland); --headless runs it without a window";
+
+bool Set(const char* variable) {
+    const char* value = SDL_getenv(variable);
+    return value && *value;
+}
+}  // namespace
+
+std::string NoDesktopSession() {
+    if (!Set("SDL_VIDEODRIVER") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY"))
+        return std::string("no display: ") + kNeedsDesktop;
+    // Only the window systems the session names are tried: probing the others prints their
+    // complaints and ends, at worst, on a driver that shows nothing.
+    if (!Set("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, Set("DISPLAY") && Set("WAYLAND_DISPLAY") ? "x11,wayland"
+                                          : Set("DISPLAY")                         ? "x11"
+                                                                                   : "wayland");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return std::string("no display: ") + SDL_GetError() + "; " + kNeedsDesktop;
+    // SDL falls back on drivers that show nothing when no display answers; only a driver
+    // chosen on purpose (SDL_VIDEODRIVER) may do that.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if (!Set("SDL_VIDEODRIVER") && (name == "offscreen" || name == "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return "no display (SDL found only its " + name + " video driver): " + kNeedsDesktop;
+    }
+    return "";
+}
+
 bool SdlWindow::Open(const WindowPlace& want, std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -98,7 +130,7 @@ bool SdlWindow::Open(const WindowPlace& want, std::string& error) {
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", PISTI_APP_ID, 0);
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", PISTI_APP_ID, 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("no display: ") + SDL_GetError();
+        error = std::string("no display: ") + SDL_GetError() + "; " + kNeedsDesktop;
         return false;
     }
     const FittedWindow fit = FitWindow(want, Screens(), kMinWidth, kMinHeight);

@@ -19,6 +19,11 @@ namespace pisti {
 
 class App;
 
+// Empty when a window can be shown: a desktop session (DISPLAY or WAYLAND_DISPLAY) is there, or
+// SDL_VIDEODRIVER names a video driver, and SDL's video starts on a driver that shows windows.
+// Else one line saying the game needs a desktop session. Leaves SDL's video started.
+std::string NoDesktopSession();
+
 // The game's window: a resizable portrait window with the 9:16 view letterboxed inside, drawn
 // at the output's own pixel size (sharp on HiDPI), and its input turned into the app's taps,
 // keys and typed text.

@@ -2,8 +2,10 @@
 #include "platform/sqlite/SqliteStore.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +21,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/RegularFile.h"
+
 namespace pisti {
 
 namespace {
@@ -27,17 +31,34 @@ namespace fs = std::filesystem;
 
 // Marks the file as a Pisti profile ("PSTI"), so a foreign database is never taken for one.
 constexpr int kApplicationId = 0x50535449;
+// The checksum column came later without a new version: older builds of the game still read
+// and write such a profile (their edits drop the checksums through the trigger below).
 constexpr int kSchemaVersion = 1;
+// SQLite's own limit (512) less its longest suffix ("-journal") and the end of the text.
+constexpr std::size_t kMaxProfilePath = 512 - 9;
+
+// An edit made with any other program (the sqlite3 shell) drops the row's checksum, so the
+// row is read as written by hand rather than taken for damage. The game's own connection
+// runs without triggers.
+#define PISTI_EDIT_TRIGGER                                                                 \
+    "CREATE TRIGGER IF NOT EXISTS prefs_edited AFTER UPDATE OF key, kind, value ON prefs " \
+    "WHEN new.sum IS old.sum BEGIN UPDATE prefs SET sum = NULL WHERE key = new.key; END;"
 
 constexpr const char* kCreateSchema = R"sql(
 CREATE TABLE prefs (
     key   TEXT PRIMARY KEY NOT NULL,
     kind  TEXT NOT NULL CHECK (kind IN ('int', 'float', 'string')),
-    value
+    value,
+    sum   INTEGER
 ) WITHOUT ROWID;
 PRAGMA application_id = 1347638345;
 PRAGMA user_version = 1;
-)sql";
+)sql" PISTI_EDIT_TRIGGER;
+
+// A profile from before checksums gets the column, and every row its checksum, in one
+// transaction.
+constexpr const char* kAddChecksums =
+    "ALTER TABLE prefs ADD COLUMN sum INTEGER; " PISTI_EDIT_TRIGGER;
 static_assert(kApplicationId == 1347638345);
 
 // A random number drawn when the profile is made, and a count of the journals written: the
@@ -51,8 +72,9 @@ CREATE TABLE IF NOT EXISTS profile_identity (
 )sql";
 
 constexpr const char* kUpsert =
-    "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
-    "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+    "INSERT INTO prefs (key, kind, value, sum) VALUES (?1, ?2, ?3, ?4) "
+    "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value, "
+    "sum = excluded.sum";
 
 // Statements of our own, never built from input: values always go through bound parameters.
 bool Exec(sqlite3* db, const char* sql) {
@@ -104,6 +126,18 @@ bool IsDamage(int rc) {
     // SQLITE_ERROR while reading is about the content too ("unsupported file format").
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT ||
            primary == SQLITE_ERROR;
+}
+
+// Errors that say the disk (not the file) failed: the file is left alone.
+bool IsIoError(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_IOERR || primary == SQLITE_NOMEM;
+}
+
+// integrity_check reports a page it could not read inside its text ("unable to get the
+// page. error code=266"): that is the disk, not damage.
+bool CheckTextIsIoError(const std::string& check) {
+    return check.find("error code=") != std::string::npos;
 }
 
 // The profile's identity, or nothing when it holds none (made before identities, or empty).
@@ -200,28 +234,112 @@ std::vector<bool> CompanionsPresent(const std::string& path) {
     return present;
 }
 
+// Makes renames and new names in `folder` durable.
+void SyncFolder(const std::string& folder) {
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+std::string FolderOf(const std::string& path) {
+    return fs::path(path).parent_path().string();
+}
+
+// A small file written whole or not at all: written beside, synced, renamed into place.
+bool WriteWhole(const std::string& path, const std::string& text) {
+    const std::string temp = path + ".tmp";
+    const int fd =
+        ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return false;
+    const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+                    ::fsync(fd) == 0;
+    ::close(fd);
+    std::error_code ec;
+    if (ok) fs::rename(temp, path, ec);
+    if (!ok || ec) {
+        fs::remove(temp, ec);
+        return false;
+    }
+    SyncFolder(FolderOf(path));
+    return true;
+}
+
+// A copy made under a temporary name and renamed into place, so a kill never leaves half
+// a copy under the kept name.
+bool CopyWhole(const std::string& from, const std::string& to, std::error_code& ec) {
+    const std::string temp = to + ".part";
+    fs::copy_file(from, temp, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::rename(temp, to, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        return false;
+    }
+    return true;
+}
+
+std::string ReadOrEmpty(const std::string& path) {
+    std::string bytes, error;
+    ReadRegularFile(path, bytes, error);
+    return bytes;
+}
+
+// "kept 380 values, lost 5" for the log.
+std::string SalvageSummary(const Salvage& salvage) {
+    std::string text = std::to_string(salvage.values.size()) + " value" +
+                       (salvage.values.size() == 1 ? "" : "s") + " could be read and were kept, " +
+                       std::to_string(salvage.lost) + " lost";
+    if (salvage.unreadablePages)
+        text += ", and " + std::to_string(salvage.unreadablePages) +
+                " page(s) of the file could not be read at all, so more may be lost";
+    return text;
+}
+
 bool HasJournal(const std::string& path) {
     std::error_code ec;
     const std::string wal = path + "-wal";
     return fs::is_regular_file(wal, ec) && fs::file_size(wal, ec) > 32 && !ec;
 }
 
-// Moves the damaged file with the journal files that belong to it: a stale journal left
-// beside the fresh profile would be replayed into it. Empty ones our own look created go.
-bool MoveAside(const std::string& path, const std::vector<bool>& hadCompanion, std::string& movedTo,
-               std::string& error) {
-    movedTo = FreeDamagedName(path);
+// A move aside is written down first ("<profile>.moving" names where to), so a kill between
+// its renames is finished on the next start; "<profile>.carrying" then says the values read
+// from the kept file still have to reach the fresh profile.
+std::string MovingMark(const std::string& path) {
+    return path + ".moving";
+}
+std::string CarryingMark(const std::string& path) {
+    return path + ".carrying";
+}
+
+// Where a mark says the files went; empty when there is no mark or it is not ours.
+std::string ReadMark(const std::string& mark, const std::string& path) {
+    std::string text, error;
+    if (!ReadRegularFile(mark, text, error) || text.empty() || text.back() != '\n') return {};
+    text.pop_back();
+    const std::string prefix = fs::path(path).filename().string() + ".damaged-";
+    if (text.find('/') != std::string::npos || text.rfind(prefix, 0) != 0) return {};
+    return (fs::path(path).parent_path() / text).string();
+}
+
+// Renames what is still at `path` to `movedTo` (a name is never taken twice). Companions
+// our own look created (empty, not there before) go instead.
+bool RenameAll(const std::string& path, const std::string& movedTo,
+               const std::vector<bool>& hadCompanion, std::string& error) {
     std::error_code ec;
-    fs::rename(path, movedTo, ec);
-    if (ec) {
-        error = ec.message();
-        movedTo.clear();
-        return false;
+    if (fs::exists(fs::symlink_status(path, ec)) && !fs::exists(fs::symlink_status(movedTo, ec))) {
+        fs::rename(path, movedTo, ec);
+        if (ec) {
+            error = ec.message();
+            return false;
+        }
     }
     for (std::size_t i = 0; i < std::size(kCompanions); ++i) {
         const std::string companion = path + kCompanions[i];
-        if (!fs::exists(companion, ec)) continue;
-        if (hadCompanion[i]) {
+        if (!fs::exists(fs::symlink_status(companion, ec))) continue;
+        if (hadCompanion[i] && !fs::exists(fs::symlink_status(movedTo + kCompanions[i], ec))) {
             fs::rename(companion, movedTo + kCompanions[i], ec);
         } else {
             fs::remove(companion, ec);
@@ -234,18 +352,49 @@ bool MoveAside(const std::string& path, const std::vector<bool>& hadCompanion, s
     return true;
 }
 
+// Moves the damaged file with the journal files that belong to it: a stale journal left
+// beside the fresh profile would be replayed into it. Written down first, so a kill part
+// way is finished on the next start.
+bool MoveAside(const std::string& path, const std::vector<bool>& hadCompanion, std::string& movedTo,
+               std::string& error) {
+    movedTo = FreeDamagedName(path);
+    if (!WriteWhole(MovingMark(path), fs::path(movedTo).filename().string() + "\n")) {
+        error = std::strerror(errno);
+        movedTo.clear();
+        return false;
+    }
+    if (!RenameAll(path, movedTo, hadCompanion, error)) {
+        std::error_code ec;
+        // Nothing moved yet: undo the mark; else the next start finishes the move.
+        if (!fs::exists(movedTo, ec)) {
+            fs::remove(MovingMark(path), ec);
+            movedTo.clear();
+        }
+        return false;
+    }
+    SyncFolder(FolderOf(path));
+    std::error_code ec;
+    if (!WriteWhole(CarryingMark(path), fs::path(movedTo).filename().string() + "\n"))
+        error = "cannot note the move";
+    fs::remove(MovingMark(path), ec);
+    SyncFolder(FolderOf(path));
+    return true;
+}
+
 // A copy of the file as it is now (with its journal, which may hold the latest writes).
 bool CopyAside(const std::string& path, std::string& copiedTo, std::string& error) {
     copiedTo = FreeDamagedName(path);
     std::error_code ec;
-    fs::copy_file(path, copiedTo, ec);
-    if (!ec && HasJournal(path)) fs::copy_file(path + "-wal", copiedTo + "-wal", ec);
+    // The journal first: the main file's copy is what marks the name taken.
+    if (HasJournal(path)) CopyWhole(path + "-wal", copiedTo + "-wal", ec);
+    if (!ec) CopyWhole(path, copiedTo, ec);
     if (ec) {
         error = ec.message();
-        fs::remove(copiedTo, ec);
+        fs::remove(copiedTo + "-wal", ec);
         copiedTo.clear();
         return false;
     }
+    SyncFolder(FolderOf(path));
     return true;
 }
 
@@ -285,6 +434,14 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, StoreLog
     std::unique_ptr<SqliteStore> store(new SqliteStore(ResolveProfilePath(path), std::move(log)));
     const std::string& file = store->path_;
 
+    if (ProfilePathTooLong(file)) {
+        store->notice_.kind = StoreNotice::Kind::PathTooLong;
+        store->ReportUnwritable(
+            "its path is " + std::to_string(fs::absolute(file).string().size()) +
+            " characters long, longer than the " + std::to_string(kMaxProfilePath) +
+            " a profile path may have; choose a shorter one");
+        return store;
+    }
     std::error_code ec;
     const fs::path parent = fs::path(file).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
@@ -298,12 +455,25 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, StoreLog
         store->ReportUnwritable("it is not a file; it was left as it is");
         return store;
     }
+    if (!store->CompanionsAreFiles()) return store;
+
+    const std::string carryFrom = store->FinishMoveAside();
+    store->KeepRollbackJournalAside();
+    store->CheckJournalTail();
 
     const std::vector<bool> hadCompanion = CompanionsPresent(file);
     std::string reason;
     OpenResult result = store->OpenDatabase(reason);
+    if (result == OpenResult::IoError) {
+        // One failed read proves nothing about the file: try once more.
+        store->CloseDatabase();
+        store->values_.clear();
+        store->unreadableKeys_.clear();
+        result = store->OpenDatabase(reason);
+    }
     if (result == OpenResult::ForeignJournal) {
-        store->notice_ = {StoreNotice::Kind::ForeignJournal, store->foreignJournal_, false};
+        if (store->notice_.kind == StoreNotice::Kind::None)
+            store->notice_ = {StoreNotice::Kind::ForeignJournal, store->foreignJournal_, false};
         store->Say("The profile " + file +
                    " had a leftover journal of another database beside it (" + reason +
                    "); it was kept as " + store->foreignJournal_ +
@@ -316,15 +486,22 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, StoreLog
         store->CloseDatabase();
         store->values_.clear();
         store->unreadableKeys_.clear();
+        // Everything that can still be read goes into the fresh profile.
+        Salvage salvage;
+        if (!newer) salvage = SalvageRows(ReadOrEmpty(file), ReadOrEmpty(file + "-wal"));
         const std::string what =
             newer ? " was made by a newer version of the game (" : " is damaged (";
         store->notice_.kind = newer ? StoreNotice::Kind::NewerVersion : StoreNotice::Kind::Damaged;
         std::string movedTo, moveError;
         if (!MoveAside(file, hadCompanion, movedTo, moveError)) {
             store->Say("The profile " + file + what + reason + ") and could not be moved aside (" +
-                       moveError +
-                       "); it was left as it is and a fresh profile is kept in memory.");
+                       moveError + "); it was left as it is and a fresh profile is kept in memory" +
+                       (salvage.values.empty() ? "" : " with the values that could be read") + ".");
             store->damagedCopy_ = movedTo;
+            store->values_ = salvage.values;
+            store->notice_.kept = static_cast<int>(salvage.values.size());
+            store->notice_.lost = salvage.lost;
+            store->notice_.moreLost = salvage.unreadablePages > 0;
             store->ReportUnwritable("the old file is in the way");
             return store;
         }
@@ -332,9 +509,36 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, StoreLog
         store->notice_.keptAs = movedTo;
         store->Say("The profile " + file + what + reason + "); it was kept " +
                    (newer ? "untouched " : "") + "as " + movedTo +
-                   " and a fresh profile was started.");
+                   " and a fresh profile was started" +
+                   (newer ? "." : "; " + SalvageSummary(salvage) + "."));
         result = store->OpenDatabase(reason);
         if (result != OpenResult::Ok) result = OpenResult::Unwritable;
+        if (result == OpenResult::Ok) store->CarrySalvage(movedTo, salvage);
+    } else if (!carryFrom.empty() && result == OpenResult::Ok) {
+        // A run was killed while it moved a damaged profile aside: finish its work.
+        const Salvage salvage =
+            SalvageRows(ReadOrEmpty(carryFrom), ReadOrEmpty(carryFrom + "-wal"));
+        store->damagedCopy_ = carryFrom;
+        store->notice_ = {StoreNotice::Kind::Damaged, carryFrom, false};
+        store->Say("The profile " + file + " was damaged and kept as " + carryFrom +
+                   "; the last run stopped while it put it aside, so that was finished now; " +
+                   SalvageSummary(salvage) + ".");
+        store->CarrySalvage(carryFrom, salvage);
+    }
+    if (result == OpenResult::IoError) {
+        store->CloseDatabase();
+        store->values_.clear();
+        store->unreadableKeys_.clear();
+        // Read once more without writing anything: when that works the file can be played
+        // from memory; else the player starts from nothing, told it could not be read.
+        if (store->LoadReadOnlyCopy()) {
+            store->ReportUnwritable(reason + "; the file was left as it is");
+            return store;
+        }
+        if (store->notice_.kind == StoreNotice::Kind::None)
+            store->notice_.kind = StoreNotice::Kind::Unreadable;
+        store->ReportUnwritable("it could not be read: " + reason + "; the file was left as it is");
+        return store;
     }
     if (result == OpenResult::Unwritable) {
         store->CloseDatabase();
@@ -342,6 +546,131 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, StoreLog
         store->ReportUnwritable(reason + "; the file was left as it is");
     }
     return store;
+}
+
+// A folder, a pipe or a device in the place of a journal would hang or break SQLite: the
+// profile is then read from its main file alone and nothing is written.
+bool SqliteStore::CompanionsAreFiles() {
+    for (const char* suffix : kCompanions) {
+        const std::string companion = path_ + suffix;
+        if (IsRegularFileOrAbsent(companion)) continue;
+        readMainFileOnly_ = true;
+        LoadReadOnlyCopy();
+        ReportUnwritable(companion +
+                         " is not a regular file; it and the profile were left as "
+                         "they are");
+        return false;
+    }
+    return true;
+}
+
+// Finishes a move aside a kill interrupted; gives the kept file whose values still have to
+// reach the fresh profile (empty when there is none).
+std::string SqliteStore::FinishMoveAside() {
+    std::error_code ec;
+    const std::string moving = ReadMark(MovingMark(path_), path_);
+    if (!moving.empty()) {
+        // Only a file proven damaged is ever marked; its journal belongs to it.
+        std::string error;
+        // The journal goes with it; the shared-memory index is rebuilt from the journal.
+        if (!RenameAll(path_, moving, {true, false, true}, error)) {
+            ReportUnwritable("cannot finish putting the damaged profile aside: " + error);
+            return {};
+        }
+        SyncFolder(FolderOf(path_));
+        WriteWhole(CarryingMark(path_), fs::path(moving).filename().string() + "\n");
+        fs::remove(MovingMark(path_), ec);
+        SyncFolder(FolderOf(path_));
+    } else if (fs::exists(fs::symlink_status(MovingMark(path_), ec))) {
+        fs::remove(MovingMark(path_), ec);  // not ours, or written only in part: nothing moved
+    }
+    const std::string carrying = ReadMark(CarryingMark(path_), path_);
+    if (carrying.empty()) fs::remove(CarryingMark(path_), ec);
+    return carrying;
+}
+
+// The store only ever writes a write-ahead journal. A rollback journal beside the profile
+// came from elsewhere (another database's interrupted transaction): SQLite would replay it
+// into the profile, so it is put aside before SQLite can see it.
+void SqliteStore::KeepRollbackJournalAside() {
+    const std::string journal = path_ + "-journal";
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(journal, ec))) return;
+    const std::string keptAs = FreeAsideName(journal + ".foreign");
+    fs::rename(journal, keptAs, ec);
+    if (ec) {
+        readMainFileOnly_ = true;
+        Say("The profile " + path_ +
+            " has a rollback journal beside it that the game never "
+            "writes (" +
+            journal + "); it cannot be moved (" + ec.message() +
+            "), so the profile is read without it.");
+        return;
+    }
+    SyncFolder(FolderOf(path_));
+    foreignJournal_ = keptAs;
+    notice_ = {StoreNotice::Kind::ForeignJournal, keptAs, false};
+    Say("The profile " + path_ +
+        " had a rollback journal beside it, which the game never "
+        "writes (another database's, or a copy's); it was kept as " +
+        keptAs + " and not used.");
+}
+
+// SQLite replays a journal up to its first broken frame and then drops it with everything
+// after. When commits follow the break, saves were lost: the journal is copied aside and
+// the player told how far back the profile went.
+void SqliteStore::CheckJournalTail() {
+    const std::string wal = path_ + "-wal";
+    std::string bytes, error;
+    if (!HasJournal(path_) || !ReadRegularFile(wal, bytes, error)) return;
+    std::uint32_t pageSize = 4096;
+    if (std::string head, e2; ReadRegularFile(path_, head, e2) && head.size() >= 100) {
+        pageSize =
+            (static_cast<unsigned char>(head[16]) << 8) | static_cast<unsigned char>(head[17]);
+        if (pageSize == 1) pageSize = 65536;
+    }
+    const WalReport report = ReadWal(bytes, pageSize);
+    if (report.lostCommits == 0) return;
+    std::string when;
+    struct stat st {};
+    if (::stat(wal.c_str(), &st) == 0) {
+        std::tm local{};
+        localtime_r(&st.st_mtime, &local);
+        char text[32];
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+        when = text;
+    }
+    const std::string keptAs = FreeAsideName(path_ + "-wal.damaged");
+    std::error_code ec;
+    const bool copied = CopyWhole(wal, keptAs, ec);
+    if (copied) SyncFolder(FolderOf(path_));
+    notice_ = {StoreNotice::Kind::JournalDamaged, copied ? keptAs : "", false};
+    notice_.savesLost = report.lostCommits;
+    Say("The journal of the profile " + path_ + " is damaged: the profile went back by its last " +
+        std::to_string(report.lostCommits) + " save" + (report.lostCommits == 1 ? "" : "s") +
+        (when.empty() ? "" : " (the journal was last written " + when + ")") +
+        (copied ? "; the journal as it was is kept as " + keptAs
+                : "; no copy of the journal could be made (" + ec.message() + ")") +
+        ".");
+}
+
+// The values read from a damaged file start the fresh profile, in one transaction.
+void SqliteStore::CarrySalvage(const std::string& keptAs, const Salvage& salvage) {
+    notice_.kept = static_cast<int>(salvage.values.size());
+    notice_.lost = salvage.lost;
+    notice_.moreLost = salvage.unreadablePages > 0;
+    for (const auto& [key, value] : salvage.values) {
+        values_.insert_or_assign(key, value);
+        pending_.insert(key);
+    }
+    if (!pending_.empty() && !WritePending()) {
+        ReportUnwritable(lastError_);
+        return;
+    }
+    std::error_code ec;
+    fs::remove(CarryingMark(path_), ec);
+    SyncFolder(FolderOf(path_));
+    (void)keptAs;
 }
 
 SqliteStore::OpenResult SqliteStore::OpenDatabase(std::string& reason) {
@@ -355,6 +684,8 @@ SqliteStore::OpenResult SqliteStore::OpenDatabase(std::string& reason) {
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
+    // Edits by other programs drop a row's checksum through a trigger; ours set it.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     // Closing would copy the journal into a damaged file and delete it: leave both as found.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
@@ -406,6 +737,13 @@ SqliteStore::OpenResult SqliteStore::OpenDatabase(std::string& reason) {
         reason = "cannot add its identity: " + lastError_;
         return IsDamage(lastCode_) ? OpenResult::Damaged : OpenResult::Unwritable;
     }
+    if (version_ == 1 && !Migrate()) {
+        reason = "cannot add checksums to it: " + lastError_;
+        return IsDamage(lastCode_) ? OpenResult::Damaged : OpenResult::Unwritable;
+    }
+    // Freed space is zeroed, so rows of the past never pass for current ones when a damaged
+    // file is read page by page.
+    Exec(db_, "PRAGMA secure_delete = ON");
     if (!PrepareStatements()) {
         reason = Error();
         return OpenResult::Unwritable;
@@ -414,16 +752,24 @@ SqliteStore::OpenResult SqliteStore::OpenDatabase(std::string& reason) {
     journalFrames_ = 0;
     sqlite3_wal_hook(db_, &SqliteStore::AfterCommit, this);
     KeepUnreadableValues();
+    // Rows written by hand get their checksum.
+    if (!unsummed_.empty() && healthy_) {
+        for (const std::string& key : unsummed_) pending_.insert(key);
+        unsummed_.clear();
+        if (!WritePending()) ReportUnwritable(lastError_);
+    }
     return OpenResult::Ok;
 }
 
 // Reads and checks the whole file. An empty database is a new profile.
 SqliteStore::OpenResult SqliteStore::LoadRows(std::string& reason) {
     int rc = SQLITE_OK;
+    version_ = 0;
+    unsummed_.clear();
     auto failed = [&](const std::string& what) {
         if (!IsDamage(rc)) {
             reason = "cannot read it: " + Error();
-            return OpenResult::Unwritable;
+            return IsIoError(rc) ? OpenResult::IoError : OpenResult::Unwritable;
         }
         reason = what + ": " + Error();
         return OpenResult::Damaged;
@@ -434,6 +780,10 @@ SqliteStore::OpenResult SqliteStore::LoadRows(std::string& reason) {
         // pages, so it costs well under a millisecond (bench_store: BM_OpenProfile).
         const std::string check = PragmaText(db_, "PRAGMA integrity_check(1)", rc);
         if (rc != SQLITE_OK) return failed("cannot check it");
+        if (CheckTextIsIoError(check)) {
+            reason = "cannot read it: " + check;
+            return OpenResult::IoError;
+        }
         if (check != "ok") {
             reason = "integrity check: " + check;
             return OpenResult::Damaged;
@@ -459,8 +809,17 @@ SqliteStore::OpenResult SqliteStore::LoadRows(std::string& reason) {
     }
     if (OpenResult checked = integrity(); checked != OpenResult::Ok) return checked;
 
+    // version_: 2 with checksums, 1 from before them (to be migrated).
     sqlite3_stmt* stmt = nullptr;
-    rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &stmt, nullptr);
+    version_ = 2;
+    rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value, sum FROM prefs", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+        version_ = 1;
+        rc =
+            sqlite3_prepare_v2(db_, "SELECT key, kind, value, NULL FROM prefs", -1, &stmt, nullptr);
+    }
     if (rc != SQLITE_OK) {
         if ((rc & 0xff) != SQLITE_ERROR) return failed("cannot read its values");
         reason = "unexpected tables: " + Error();
@@ -468,7 +827,16 @@ SqliteStore::OpenResult SqliteStore::LoadRows(std::string& reason) {
     }
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         const std::string key = ColumnText(stmt, 0);
-        if (std::optional<StoredValue> value = ReadValue(ColumnText(stmt, 1), stmt, 2)) {
+        std::optional<StoredValue> value = ReadValue(ColumnText(stmt, 1), stmt, 2);
+        // A checksum that disagrees is damage SQLite cannot see: a flipped byte of the key,
+        // the kind or the value. No checksum: an older layout, or an edit by hand.
+        const int sumType = sqlite3_column_type(stmt, 3);
+        if (value && sumType == SQLITE_INTEGER &&
+            sqlite3_column_int64(stmt, 3) != RowSum(key, *value))
+            value.reset();
+        if (value && sumType != SQLITE_INTEGER && sumType != SQLITE_NULL) value.reset();
+        if (value) {
+            if (sumType == SQLITE_NULL && version_ == 2) unsummed_.push_back(key);
             values_.insert_or_assign(key, std::move(*value));
         } else {
             unreadableKeys_.push_back(key);
@@ -576,6 +944,32 @@ bool SqliteStore::AddIdentity() {
     return ok;
 }
 
+// Version 1 to 2: the checksum column, filled for every row read, in one transaction.
+bool SqliteStore::Migrate() {
+    bool ok = Exec(db_, "BEGIN IMMEDIATE") && Exec(db_, kAddChecksums);
+    sqlite3_stmt* stmt = nullptr;
+    ok = ok && sqlite3_prepare_v2(db_, "UPDATE prefs SET sum = ?2 WHERE key = ?1", -1, &stmt,
+                                  nullptr) == SQLITE_OK;
+    for (auto it = values_.begin(); ok && it != values_.end(); ++it) {
+        sqlite3_bind_text(stmt, 1, it->first.data(), static_cast<int>(it->first.size()),
+                          SQLITE_STATIC);
+        sqlite3_bind_int64(stmt, 2, RowSum(it->first, it->second));
+        ok = sqlite3_step(stmt) == SQLITE_DONE;
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    ok = ok && Exec(db_, "COMMIT");
+    if (!ok) {
+        lastError_ = sqlite3_errmsg(db_);
+        lastCode_ = sqlite3_extended_errcode(db_);
+        if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
+        return false;
+    }
+    version_ = 2;
+    unsummed_.clear();
+    return true;
+}
+
 int SqliteStore::AfterCommit(void* self, sqlite3* db, const char* name, int frames) {
     static_cast<SqliteStore*>(self)->journalFrames_ = frames;
     if (frames >= kCheckpointFrames)
@@ -621,9 +1015,9 @@ void SqliteStore::KeepUnreadableValues() {
 }
 
 // When the profile cannot be written, the player still gets the saved progress for this run.
-void SqliteStore::LoadReadOnlyCopy() {
+bool SqliteStore::LoadReadOnlyCopy() {
     std::error_code ec;
-    if (!fs::is_regular_file(fs::symlink_status(path_, ec))) return;
+    if (!fs::is_regular_file(fs::symlink_status(path_, ec))) return false;
     for (const char* query : {"?mode=ro", "?immutable=1"}) {
         if (readMainFileOnly_ && std::strcmp(query, "?mode=ro") == 0) continue;
         const std::string uri = UriFor(path_, query);
@@ -632,10 +1026,11 @@ void SqliteStore::LoadReadOnlyCopy() {
         std::string ignored;
         const bool loaded = rc == SQLITE_OK && LoadRows(ignored) == OpenResult::Ok;
         CloseDatabase();
-        if (loaded) return;
+        if (loaded) return true;
         values_.clear();
         unreadableKeys_.clear();
     }
+    return false;
 }
 
 void SqliteStore::CloseDatabase() {
@@ -667,19 +1062,24 @@ void SqliteStore::DeleteAll() {
     MemoryStore::DeleteAll();
     pending_.clear();
     pendingDeleteAll_ = true;
-    if (db_ && !WritePending()) ReportUnwritable(lastError_);
+    if (db_ && groupDepth_ == 0 && !WritePending()) ReportUnwritable(lastError_);
 }
 
+// Inside a group the flush waits for the group's end, which commits everything at once.
 void SqliteStore::Flush() {
-    if (db_ && (pendingDeleteAll_ || !pending_.empty()) && !WritePending()) {
+    if (db_ && groupDepth_ == 0 && (pendingDeleteAll_ || !pending_.empty()) && !WritePending()) {
         ReportUnwritable(lastError_);
     }
+}
+
+void SqliteStore::EndGroup() {
+    if (groupDepth_ > 0 && --groupDepth_ == 0) Flush();
 }
 
 void SqliteStore::Persist(const std::string& key) {
     if (!db_) return;
     pending_.insert(key);
-    if (!WritePending()) ReportUnwritable(lastError_);
+    if (groupDepth_ == 0 && !WritePending()) ReportUnwritable(lastError_);
 }
 
 // Writes everything not yet durable in one transaction, so the file never holds half of it.
@@ -728,6 +1128,7 @@ bool SqliteStore::WriteKey(const std::string& key) {
             sqlite3_bind_text(stmt, 2, "string", 6, SQLITE_STATIC);
             sqlite3_bind_text(stmt, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
         }
+        sqlite3_bind_int64(stmt, 4, RowSum(key, value));
     }
     const bool ok = sqlite3_step(stmt) == SQLITE_DONE;
     if (!ok) lastError_ = sqlite3_errmsg(db_);
@@ -769,13 +1170,48 @@ ProfileLock::ProfileLock(const std::string& profilePath) {
     const fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
     lockPath_ = path + ".lock";
-    fd_ = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd_ < 0) return;
+
+    // The profile itself: every name of the file shares this lock. Opened without blocking
+    // and only as a regular file; made (empty, a new profile) when there is none yet.
+    std::string error;
+    fileFd_ = OpenRegularFile(path, O_RDONLY | O_CREAT | O_NOFOLLOW, error);
+    bool fileLocked = false;
+    if (fileFd_ >= 0) {
+        if (::flock(fileFd_, LOCK_EX | LOCK_NB) == 0) {
+            fileLocked = true;
+        } else if (errno == EWOULDBLOCK) {
+            state_ = State::InUse;
+            return;
+        }
+    }
+
+    // The name: a fresh profile made under it while another run holds the old file would
+    // otherwise be a second profile.
+    fd_ = OpenRegularFile(lockPath_, O_RDWR | O_CREAT | O_NOFOLLOW, error);
+    if (fd_ < 0) {
+        const int why = errno;
+        const bool readOnlyFolder = !fs::exists(fs::symlink_status(lockPath_, ec)) &&
+                                    (why == EACCES || why == EROFS || why == EPERM);
+        // In a folder that cannot be written, the profile itself is the guard (and no run can
+        // write the profile there anyway).
+        if (readOnlyFolder) {
+            state_ = fileLocked ? State::Held : State::NoLock;
+            return;
+        }
+        problem_ = lockPath_ + ": " + error;
+        state_ = State::Unavailable;
+        return;
+    }
     if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
         state_ = State::Held;
         return;
     }
-    if (errno == EWOULDBLOCK) state_ = State::InUse;
+    if (errno == EWOULDBLOCK) {
+        state_ = State::InUse;
+    } else {
+        problem_ = lockPath_ + ": " + std::strerror(errno);
+        state_ = State::Unavailable;
+    }
     ::close(fd_);
     fd_ = -1;
 }
@@ -784,21 +1220,45 @@ ProfileLock::~ProfileLock() {
     // The file stays: removing it would let a third run lock a new file while a second
     // still waits on the old one.
     if (fd_ >= 0) ::close(fd_);
+    if (fileFd_ >= 0) ::close(fileFd_);
 }
 
 std::string ResolveProfilePath(const std::string& path) {
+    // Followed by hand: a link whose target does not exist yet is followed too.
     std::error_code ec;
-    if (!fs::is_symlink(path, ec)) return path;
-    const fs::path target = fs::canonical(path, ec);
-    return ec ? path : target.string();
+    fs::path current = path;
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(current, ec)); ++hops) {
+        const fs::path target = fs::read_symlink(current, ec);
+        if (ec) return path;
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    if (current == fs::path(path)) return path;
+    const fs::path folder = fs::weakly_canonical(current.parent_path(), ec);
+    return ec ? current.lexically_normal().string() : (folder / current.filename()).string();
 }
 
 std::string DefaultProfilePath() {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     if (dataHome && dataHome[0] == '/') return std::string(dataHome) + "/pisti/profile.db";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] != '\0') return std::string(home) + "/.local/share/pisti/profile.db";
-    return "profile.db";
+    std::string home;
+    if (const char* env = std::getenv("HOME"); env && env[0] != '\0') home = env;
+    if (home.empty()) {
+        // No HOME: the one the password database gives, never the current folder.
+        std::vector<char> buffer(16384);
+        passwd entry{};
+        passwd* found = nullptr;
+        if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+            found->pw_dir && found->pw_dir[0] == '/')
+            home = found->pw_dir;
+    }
+    if (home.empty()) return {};
+    return home + "/.local/share/pisti/profile.db";
+}
+
+bool ProfilePathTooLong(const std::string& path) {
+    std::error_code ec;
+    const std::string absolute = fs::absolute(path, ec).string();
+    return (ec ? path : absolute).size() > kMaxProfilePath;
 }
 
 std::unique_ptr<KeyValueStore> OpenProfileStore(const std::string& path, StoreLog log) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/MemoryStore.h"
+#include "platform/sqlite/ProfileFile.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -38,6 +39,8 @@ class SqliteStore : public MemoryStore {
     void SetString(const std::string& key, const std::string& value) override;
     void DeleteAll() override;
     void Flush() override;
+    void BeginGroup() override { ++groupDepth_; }
+    void EndGroup() override;
     bool Healthy() const override { return healthy_; }
     StoreNotice Notice() const override { return notice_; }
 
@@ -51,10 +54,17 @@ class SqliteStore : public MemoryStore {
     const std::vector<std::string>& UnreadableKeys() const { return unreadableKeys_; }
 
   private:
-    enum class OpenResult { Ok, Damaged, NewerVersion, Unwritable, ForeignJournal };
+    enum class OpenResult { Ok, Damaged, NewerVersion, Unwritable, ForeignJournal, IoError };
 
     SqliteStore(std::string path, StoreLog log);
 
+    bool CompanionsAreFiles();
+    std::string FinishMoveAside();
+    void KeepRollbackJournalAside();
+    void CheckJournalTail();
+    bool MoveDamagedAside(const std::string& what, const std::string& reason, bool newer);
+    void CarrySalvage(const std::string& keptAs, const Salvage& salvage);
+    bool Migrate();
     OpenResult OpenDatabase(std::string& reason);
     OpenResult LoadRows(std::string& reason);
     OpenResult CheckJournal(OpenResult loaded, std::string& reason);
@@ -64,7 +74,7 @@ class SqliteStore : public MemoryStore {
     bool PrepareStatements();
     static int AfterCommit(void* self, sqlite3* db, const char* name, int frames);
     void KeepUnreadableValues();
-    void LoadReadOnlyCopy();
+    bool LoadReadOnlyCopy();
     void CloseDatabase();
 
     void Persist(const std::string& key);
@@ -83,6 +93,10 @@ class SqliteStore : public MemoryStore {
     sqlite3_stmt* deleteAll_ = nullptr;
     sqlite3_stmt* countWrite_ = nullptr;
     int lastCode_ = 0;
+    int groupDepth_ = 0;
+    int version_ = 0;
+    // Rows without a checksum (an older layout, an edit by hand): written again with one.
+    std::vector<std::string> unsummed_;
     // Frames in the journal after the last commit; SQLite checkpoints from this many on.
     static constexpr int kCheckpointFrames = 1000;
     int journalFrames_ = 0;
@@ -100,16 +114,19 @@ class SqliteStore : public MemoryStore {
     StoreNotice notice_;
 };
 
-// Keeps other copies of the game off one profile for as long as it lives: an advisory lock
-// (flock) on "<profile>.lock" beside the profile file, released when the process ends in
-// any way. SQLite's own locks cover single transactions, not the copy each run keeps in
-// memory, so two runs would otherwise overwrite each other's progress.
+// Keeps other copies of the game off one profile for as long as it lives: advisory locks
+// (flock) on the profile file itself, so every name of one file (hard links) shares it, and
+// on "<profile>.lock" beside it, which guards the name while the file is replaced (a fresh
+// profile, a damaged one moved aside). Both are released when the process ends in any way.
+// SQLite's own locks cover single transactions, not the copy each run keeps in memory, so
+// two runs would otherwise overwrite each other's progress.
 class ProfileLock {
   public:
     enum class State {
-        Held,    // this run owns the profile
-        InUse,   // another run holds it
-        NoLock,  // no lock file can be made (read-only folder, not a file): nothing to guard
+        Held,         // this run owns the profile
+        InUse,        // another run holds it
+        NoLock,       // nothing can be locked nor written (a read-only folder, not a file)
+        Unavailable,  // the lock cannot be taken (its file is a folder, a link, no access)
     };
     explicit ProfileLock(const std::string& profilePath);
     ~ProfileLock();
@@ -118,20 +135,30 @@ class ProfileLock {
 
     State GetState() const { return state_; }
     const std::string& LockPath() const { return lockPath_; }
+    // Why the lock could not be taken (Unavailable).
+    const std::string& Problem() const { return problem_; }
 
   private:
     State state_ = State::NoLock;
     std::string lockPath_;
+    std::string problem_;
     int fd_ = -1;
+    int fileFd_ = -1;
 };
 
-// The file a profile path stands for: a symbolic link is followed to its target, so the
-// journal, the lock and a damaged copy sit beside the real file.
+// The file a profile path stands for: a symbolic link is followed to its target (one that
+// does not exist yet too, as other programs write through a link), so the journal, the
+// lock and a damaged copy sit beside the real file.
 std::string ResolveProfilePath(const std::string& path);
 
 // Where the profile lives unless the command line says otherwise:
-// $XDG_DATA_HOME/pisti/profile.db, else ~/.local/share/pisti/profile.db.
+// $XDG_DATA_HOME/pisti/profile.db, else ~/.local/share/pisti/profile.db, where ~ is $HOME or,
+// when that is unset or empty, the home folder the password database gives. Empty when
+// there is none.
 std::string DefaultProfilePath();
+
+// SQLite's limit on the length of a database path; a longer profile path cannot be saved.
+bool ProfilePathTooLong(const std::string& path);
 
 // The profile store of the game: the SQLite profile at `path`, or, when that cannot be
 // opened at all, a store that keeps the profile in memory (Healthy() false).
