@@ -48,19 +48,43 @@ std::size_t PixelBytes(int width, int height) {
 }
 }  // namespace
 
-PictureCache::Entry* PictureCache::Get(const std::string& path) {
+PictureCache::Entry* PictureCache::Get(const std::string& path, float scale) {
+    const int level = PictureLevel(std::max(scale, viewScale_));
     auto it = entries_.find(path);
     if (it != entries_.end()) {
-        it->second.lastUsed = frame_;
-        return it->second.texture || it->second.dropped ? &it->second : nullptr;
+        Entry& entry = it->second;
+        entry.lastUsed = frame_;
+        if (level < entry.level && (entry.texture || entry.dropped) && !entry.uniform) {
+            // Drawn larger than its drawing (the window grew): the larger one, from the file.
+            LetGo(entry);
+            entry = Entry{};
+            entry.path = path;
+            entry.lastUsed = frame_;
+            entry.level = level;
+            if (!LoadOriginal(entry, false))
+                log_.WarnOnce("texture:" + path, "cannot draw '" + path + "': " + SDL_GetError());
+        }
+        return entry.texture || entry.dropped ? &entry : nullptr;
     }
     Entry entry;
     entry.path = path;
     entry.lastUsed = frame_;
+    entry.level = level;
     if (!LoadOriginal(entry, true))
         log_.WarnOnce("texture:" + path, "cannot draw '" + path + "': " + SDL_GetError());
     auto [pos, inserted] = entries_.emplace(path, std::move(entry));
     return pos->second.texture ? &pos->second : nullptr;
+}
+
+void PictureCache::LetGo(Entry& entry) {
+    for (SizedCopy& c : entry.copies) DestroyCopy(c.texture, c.width, c.height);
+    for (TurnedCopy& c : entry.turned) DestroyCopy(c.texture, c.textureWidth, c.textureHeight);
+    DestroyCopy(entry.texture, entry.ownBytes);
+    for (SpinCopy& c : entry.spins) FreeSpinSource(c);
+    entry.copies.clear();
+    entry.turned.clear();
+    entry.spins.clear();
+    entry.texture = nullptr;
 }
 
 namespace {
@@ -89,11 +113,15 @@ constexpr std::size_t kDropOriginalBytes = 1u << 20;
 bool PictureCache::LoadOriginal(Entry& entry, bool decoded) {
     std::optional<PictureDecoder::Decoded> ahead;
     if (decoder_ && decoded) ahead = decoder_->Take(entry.path);
+    if (ahead && ahead->surface && ahead->level != entry.level) {  // decoded for another size
+        SDL_FreeSurface(ahead->surface);
+        ahead.reset();
+    }
     if (!ahead || !ahead->surface) {
         if (ahead) SDL_ClearError();
         ahead = PictureDecoder::Decoded{};
-        const std::string file = assetsDir_ + "/" + entry.path + ".png";
-        if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
+        ahead->level = entry.level;
+        if (SDL_Surface* loaded = LoadPicture(assetsDir_, entry.path, ahead->level)) {
             ahead->opaque =
                 !SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) && !loaded->format->palette;
             ahead->surface = loaded;
@@ -102,6 +130,7 @@ bool PictureCache::LoadOriginal(Entry& entry, bool decoded) {
     SDL_Surface* surface = ahead->surface;
     if (!surface) return false;
     entry.opaque = ahead->opaque;
+    entry.level = ahead->level;
     const bool plain = !surface->format->palette && !SDL_HasColorKey(surface);
     if (software_ && plain && PixelBytes(surface->w, surface->h) >= kDropOriginalBytes &&
         Uniform(surface)) {
@@ -260,11 +289,7 @@ void PictureCache::Evict() {
                 (oldest == entries_.end() || it->second.lastUsed < oldest->second.lastUsed))
                 oldest = it;
         if (oldest == entries_.end()) return;
-        Entry& entry = oldest->second;
-        for (SizedCopy& c : entry.copies) DestroyCopy(c.texture, c.width, c.height);
-        for (TurnedCopy& c : entry.turned) DestroyCopy(c.texture, c.textureWidth, c.textureHeight);
-        DestroyCopy(entry.texture, entry.ownBytes);
-        for (SpinCopy& c : entry.spins) FreeSpinSource(c);
+        LetGo(oldest->second);
         entries_.erase(oldest);
     }
 }

@@ -78,6 +78,7 @@ class PictureCache {
         // Software renderers: once only its copies have been drawn for a while, the picture's
         // own texture goes, and comes back from the file when wanted again.
         std::string path;
+        int level = 0;  // which drawing of it is held (see PictureLevel)
         bool dropped = false;
         std::uint64_t originalUsed = 0;
         // The largest centred rectangle of wholly opaque pixels (picture pixels; empty if none),
@@ -106,8 +107,12 @@ class PictureCache {
     PictureCache(const PictureCache&) = delete;
     PictureCache& operator=(const PictureCache&) = delete;
 
-    // The picture at `path`, loaded when first asked for; null if it can't be drawn.
-    Entry* Get(const std::string& path);
+    // The picture at `path` for drawing at `scale` times its full size (or the view's, if
+    // larger): loaded when first asked for, at the smallest drawing at least that large, and
+    // loaded again larger when it is drawn larger; null if it can't be drawn.
+    Entry* Get(const std::string& path, float scale = 0);
+    // The view's output pixels per picture pixel of the full drawings.
+    void SetViewScale(float scale) { viewScale_ = scale; }
     // Its own texture, loaded back if it was dropped.
     SDL_Texture* Original(Entry& entry);
     // The texture to draw at w x h output pixels with colour and alpha mods `tint`
@@ -138,6 +143,7 @@ class PictureCache {
     // The copy at iw x ih with `tint` baked in, counted as used; made once steady.
     SizedCopy* CopyAt(Entry& entry, int iw, int ih, std::uint32_t tint);
     bool LoadOriginal(Entry& entry, bool decoded);
+    void LetGo(Entry& entry);  // every pixel it holds
     void Loaded(Entry& entry, SDL_Surface* surface, std::size_t bytes);
     // The picture's own pixels, for making copies; null when they can't be read.
     SDL_Surface* LockPixels(Entry& entry);
@@ -159,6 +165,7 @@ class PictureCache {
     std::size_t bytes_ = 0;
     std::size_t budget_ = 24u << 20;
     std::size_t freedSinceTrim_ = 0;
+    float viewScale_ = 1;
     std::unordered_map<std::string, Entry> entries_;
 };
 

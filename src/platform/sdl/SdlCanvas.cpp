@@ -37,6 +37,13 @@ Color TextColour(const DrawItem& item, const FontDescriptor& font) {
     return color;
 }
 
+// Output pixels per pixel of the item's full-size picture, along its longer axis.
+float DrawnScale(const DrawItem& item, const ViewRect& view) {
+    const Affine& m = item.world;
+    return std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d)) * view.PixelsPerUnit() /
+           kPixelsPerUnit;
+}
+
 bool IsSoftware(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
     return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
@@ -305,7 +312,7 @@ bool SdlCanvas::Bounds(const DrawItem& item, float ppu, float box[4], float& rad
     radius = 0;
     Vec2 centre{0, 0}, size = item.size;
     if (item.kind == DrawItem::Kind::Picture) {
-        PictureEntry* picture = pictures_.Get(item.picture->path);
+        PictureEntry* picture = pictures_.Get(item.picture->path, DrawnScale(item, view_));
         if (picture && picture->readable && picture->width > 0 && picture->height > 0) {
             if (!picture->contentKnown) pictures_.FindContent(*picture);
             const Affine& m = item.world;
@@ -392,6 +399,7 @@ void SdlCanvas::Cull(DrawList& list, int outputWidth, int outputHeight) {
     ++frame_;  // the frame Draw then draws, if it is drawn
     frameBegun_ = true;
     view_ = FitView(outputWidth, outputHeight);
+    pictures_.SetViewScale(view_.PixelsPerUnit() / kPixelsPerUnit);
     const float ppu = view_.PixelsPerUnit();
     const auto& items = list.Items();
     std::vector<bool> keep(items.size(), true);
@@ -407,7 +415,7 @@ void SdlCanvas::Cull(DrawList& list, int outputWidth, int outputHeight) {
         }
         if (!keep[i] && item.kind == DrawItem::Kind::Picture) {
             // Its copies age as if it were drawn, so it looks the same when uncovered.
-            if (PictureEntry* p = pictures_.Get(item.picture->path))
+            if (PictureEntry* p = pictures_.Get(item.picture->path, DrawnScale(item, view_)))
                 DrawQuad(p->texture, item.world, {0, 0}, item.size, item.color, p, true);
         }
         if (!keep[i] || item.kind != DrawItem::Kind::Picture || item.color.a < 1) continue;
@@ -416,7 +424,7 @@ void SdlCanvas::Cull(DrawList& list, int outputWidth, int outputHeight) {
         if (std::fabs(m.b) > 1e-6f || std::fabs(m.c) > 1e-6f || m.a <= 0 || m.d <= 0) continue;
         const float w = m.a * item.size.x * ppu, h = m.d * item.size.y * ppu;
         if (w < kMinCoverPixels || h < kMinCoverPixels) continue;
-        PictureEntry* picture = pictures_.Get(item.picture->path);
+        PictureEntry* picture = pictures_.Get(item.picture->path, DrawnScale(item, view_));
         if (!picture || !picture->readable) continue;
         if (!picture->interiorKnown) pictures_.FindInterior(*picture);
         if (picture->interiorX1 <= picture->interiorX0) continue;
@@ -445,7 +453,7 @@ void SdlCanvas::Plan(const DrawList& list) {
             continue;
         }
         if (item.kind == DrawItem::Kind::Picture) {
-            if (PictureEntry* p = pictures_.Get(item.picture->path))
+            if (PictureEntry* p = pictures_.Get(item.picture->path, DrawnScale(item, view_)))
                 DrawQuad(p->texture, item.world, {0, 0}, item.size, item.color, p);
             continue;
         }
@@ -519,6 +527,7 @@ void SdlCanvas::Draw(const DrawList& list, int outputWidth, int outputHeight) {
     if (!frameBegun_) ++frame_;
     frameBegun_ = false;
     view_ = FitView(outputWidth, outputHeight);
+    pictures_.SetViewScale(view_.PixelsPerUnit() / kPixelsPerUnit);
     Plan(list);
     RunAll();
     shownValid_ = software_;
@@ -538,6 +547,7 @@ bool SdlCanvas::DrawChanges(const DrawList& list, int outputWidth, int outputHei
     if (!frameBegun_) ++frame_;
     frameBegun_ = false;
     view_ = view;
+    pictures_.SetViewScale(view_.PixelsPerUnit() / kPixelsPerUnit);
     Plan(list);
 
     const SDL_Rect clip = ViewClip(view_);

@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <chrono>
@@ -53,11 +54,18 @@ SdlWindow::SdlWindow(App& app, std::string assetsDir)
       decoder_(std::make_unique<PictureDecoder>(assetsDir_)),
       input_(app) {}
 
-void SdlWindow::Prefetch() {
+void SdlWindow::Prefetch(const WindowPlace& want) {
     list_.Build(app_.GetWorld(), app_.Pictures());
+    // At the size the window is asked for (the canvas loads another if it opens otherwise).
+    const ViewRect view = FitView(want.width, want.height);
+    const float scale = want.fullscreen ? 1 : view.PixelsPerUnit() / kPixelsPerUnit;
     // The channel order X11 and most desktops give a window; the canvas converts otherwise.
     for (const DrawItem& item : list_.Items())
-        if (item.picture) decoder_->Request(item.picture->path, SDL_PIXELFORMAT_ARGB8888);
+        if (item.picture) {
+            const Affine& m = item.world;
+            const float drawn = std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d)) * scale;
+            decoder_->Request(item.picture->path, SDL_PIXELFORMAT_ARGB8888, drawn);
+        }
 }
 
 SdlWindow::~SdlWindow() {

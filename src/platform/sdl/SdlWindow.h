@@ -36,7 +36,7 @@ class SdlWindow {
 
     // Starts decoding the pictures the world shows now, so the first frame finds them ready;
     // worth calling just before Open.
-    void Prefetch();
+    void Prefetch(const WindowPlace& want);
     // Opens at the wanted place, fitted onto the screens; with the game's icon.
     bool Open(const WindowPlace& want, std::string& error);
     // Where the window is now, for the next run: its windowed size and place, and whether it
