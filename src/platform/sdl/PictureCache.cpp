@@ -226,6 +226,38 @@ SDL_Texture* PictureCache::Original(Entry& entry) {
     return entry.texture;
 }
 
+namespace {
+// Frames a picture stays hidden under covers before its pixels go, and the least it must hold
+// for that (a card's copies are worth keeping).
+constexpr std::uint64_t kHiddenFrames = 30;
+constexpr std::size_t kLetGoBytes = 256u << 10;
+
+std::size_t HeldBytes(const PictureCache::Entry& entry) {
+    std::size_t bytes = entry.texture ? entry.ownBytes : 0;
+    for (const auto& c : entry.copies)
+        if (c.texture) bytes += PixelBytes(c.width, c.height);
+    for (const auto& c : entry.turned)
+        if (c.texture) bytes += PixelBytes(c.textureWidth, c.textureHeight);
+    for (const auto& c : entry.spins)
+        if (c.surface) bytes += PixelBytes(c.width + 2, c.height + 2);
+    return bytes;
+}
+}  // namespace
+
+// What a cover hides is still in the frame's list, but not drawn: the interstitial or the
+// payout over the table need not hold the table's pictures too. They come back from the file
+// when uncovered.
+void PictureCache::LetGoHidden() {
+    for (auto& [path, entry] : entries_) {
+        if (entry.hidden || entry.uniform || !entry.readable || frame_ - entry.lastUsed > 2 ||
+            frame_ - entry.drawn <= kHiddenFrames || HeldBytes(entry) < kLetGoBytes)
+            continue;
+        LetGo(entry);
+        entry.dropped = true;
+        entry.hidden = true;
+    }
+}
+
 void PictureCache::DropOriginals() {
     for (auto& [path, entry] : entries_) {
         if (!entry.readable || !entry.texture ||

@@ -91,6 +91,10 @@ class PictureCache {
         int contentX0 = 0, contentY0 = 0, contentX1 = 0, contentY1 = 0;
         float contentRadius = 0;
         std::uint64_t lastUsed = 0;
+        // The frame it was last drawn (not just kept in step under a cover), and whether its
+        // pixels were let go of while hidden.
+        std::uint64_t drawn = 0;
+        bool hidden = false;
         std::vector<SizedCopy> copies;
         std::vector<TurnedCopy> turned;
         // A picture that keeps turning: its pixels at the sizes it is drawn, turned afresh
@@ -129,9 +133,16 @@ class PictureCache {
     void FindInterior(Entry& entry);
     void FindContent(Entry& entry);
 
+    // The picture is drawn this frame (not only kept in step while hidden).
+    void MarkDrawn(Entry& entry) {
+        entry.drawn = frame_;
+        entry.hidden = false;
+    }
     // Every 60 window frames: large pictures drawn only through their copies let go of their
-    // own pixels, and freed memory goes back to the system.
+    // own pixels, pictures hidden under covers for a while let go of all theirs, and freed
+    // memory goes back to the system.
     void DropOriginals();
+    void LetGoHidden();
     void Trim();
     // Over the budget, pictures the current frame did not draw go.
     void Evict();

@@ -109,6 +109,7 @@ void SdlCanvas::Housekeeping() {
         if (texture) SDL_DestroyTexture(texture);
     });
     pictures_.DropOriginals();
+    if (software_) pictures_.LetGoHidden();
     pictures_.Trim();
 }
 
@@ -415,7 +416,8 @@ void SdlCanvas::Cull(DrawList& list, int outputWidth, int outputHeight) {
         }
         if (!keep[i] && item.kind == DrawItem::Kind::Picture) {
             // Its copies age as if it were drawn, so it looks the same when uncovered.
-            if (PictureEntry* p = pictures_.Get(item.picture->path, DrawnScale(item, view_)))
+            PictureEntry* p = pictures_.Get(item.picture->path, DrawnScale(item, view_));
+            if (p && !p->hidden)
                 DrawQuad(p->texture, item.world, {0, 0}, item.size, item.color, p, true);
         }
         if (!keep[i] || item.kind != DrawItem::Kind::Picture || item.color.a < 1) continue;
@@ -453,8 +455,10 @@ void SdlCanvas::Plan(const DrawList& list) {
             continue;
         }
         if (item.kind == DrawItem::Kind::Picture) {
-            if (PictureEntry* p = pictures_.Get(item.picture->path, DrawnScale(item, view_)))
+            if (PictureEntry* p = pictures_.Get(item.picture->path, DrawnScale(item, view_))) {
+                pictures_.MarkDrawn(*p);
                 DrawQuad(p->texture, item.world, {0, 0}, item.size, item.color, p);
+            }
             continue;
         }
         const TextLabel* shown = item.label;
