@@ -48,14 +48,26 @@ std::size_t PixelBytes(int width, int height) {
 }
 }  // namespace
 
+namespace {
+// Frames a picture is drawn larger than its drawing before the larger one is loaded.
+constexpr std::uint64_t kLargerFrames = 30;
+// Frames a source for turning is kept unused (a card that came to rest is drawn from a copy
+// turned in advance).
+constexpr std::uint64_t kSpinKeepFrames = 30;
+}  // namespace
+
 PictureCache::Entry* PictureCache::Get(const std::string& path, float scale) {
     const int level = PictureLevel(std::max(scale, viewScale_));
     auto it = entries_.find(path);
     if (it != entries_.end()) {
         Entry& entry = it->second;
         entry.lastUsed = frame_;
-        if (level < entry.level && (entry.texture || entry.dropped) && !entry.uniform) {
-            // Drawn larger than its drawing (the window grew): the larger one, from the file.
+        if (level >= entry.level) entry.largerFrom = 0;
+        if (level < entry.level && !entry.largerFrom) entry.largerFrom = frame_;
+        // Drawn larger than its drawing for a while (the window grew, not a popup's bounce as
+        // it opens): the larger one, from the file.
+        if (level < entry.level && frame_ - entry.largerFrom >= kLargerFrames &&
+            (entry.texture || entry.dropped) && !entry.uniform) {
             LetGo(entry);
             entry = Entry{};
             entry.path = path;
@@ -260,6 +272,14 @@ void PictureCache::LetGoHidden() {
 
 void PictureCache::DropOriginals() {
     for (auto& [path, entry] : entries_) {
+        for (auto c = entry.spins.begin(); c != entry.spins.end();) {
+            if (frame_ - c->lastUsed <= kSpinKeepFrames) {
+                ++c;
+                continue;
+            }
+            FreeSpinSource(*c);
+            c = entry.spins.erase(c);
+        }
         if (!entry.readable || !entry.texture ||
             ticks_ - entry.originalUsed <= kKeepOriginalFrames ||
             PixelBytes(entry.width, entry.height) < kDropOriginalBytes)
@@ -480,7 +500,9 @@ SDL_Surface* PictureCache::FindSpinSource(Entry& entry, int w, int h, std::uint3
 SDL_Surface* PictureCache::SpinSource(Entry& entry, int w, int h, std::uint32_t tint) {
     if (SDL_Surface* known = FindSpinSource(entry, w, h, tint)) return known;
     if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
-    if (entry.spins.size() >= kMaxSpins) {
+    // A large one keeps one source: it is drawn at one size at a time.
+    const std::size_t most = PixelBytes(w, h) >= kDropOriginalBytes / 4 ? 1 : kMaxSpins;
+    while (entry.spins.size() >= most) {
         auto oldest = std::min_element(
             entry.spins.begin(), entry.spins.end(),
             [](const SpinCopy& a, const SpinCopy& b) { return a.lastUsed < b.lastUsed; });

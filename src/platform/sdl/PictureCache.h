@@ -78,7 +78,8 @@ class PictureCache {
         // Software renderers: once only its copies have been drawn for a while, the picture's
         // own texture goes, and comes back from the file when wanted again.
         std::string path;
-        int level = 0;  // which drawing of it is held (see PictureLevel)
+        int level = 0;                 // which drawing of it is held (see PictureLevel)
+        std::uint64_t largerFrom = 0;  // the frame since which it is drawn larger than that
         bool dropped = false;
         std::uint64_t originalUsed = 0;
         // The largest centred rectangle of wholly opaque pixels (picture pixels; empty if none),
