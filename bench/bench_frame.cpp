@@ -13,6 +13,7 @@
 #include "platform/DrawList.h"
 #include "platform/headless/Headless.h"
 #include "platform/sdl/SdlCanvas.h"
+#include "table/TableKind.h"
 
 namespace {
 
@@ -114,16 +115,24 @@ void BM_BuildDrawList(benchmark::State& state) {
 BENCHMARK(BM_BuildDrawList)->Unit(benchmark::kMicrosecond);
 
 // One frame of a real screen drawn offscreen at the default window size: whole, or as the
-// window draws it (leaving out what is covered, redrawing only what changed).
+// window draws it (leaving out what is covered, redrawing only what changed). A fixed run of
+// frames after a fixed warm-up, whatever the machine's speed.
+constexpr int kWarmUpFrames = 120;
+constexpr int kTimedFrames = 600;
 void DrawScreen(benchmark::State& state, const char* screen, bool asWindow, bool autoplay = false,
-                std::vector<const char*> taps = {}) {
+                std::vector<const char*> taps = {}, const char* table = nullptr,
+                double settle = 3.0) {
     SDL_Init(0);
     auto app = MakeBenchApp(autoplay);
+    if (table) {
+        TableKind::StorePlayers(app->Store(), table);
+        TableKind::StoreTarget(app->Store(), 151);
+    }
     if (!app->LoadScreenNow(screen)) {
         state.SkipWithError("screen missing");
         return;
     }
-    app->RunFor(3.0);
+    app->RunFor(settle);
     for (const char* name : taps) {
         ObjRef target = app->Find(name);
         if (!target) {
@@ -141,7 +150,7 @@ void DrawScreen(benchmark::State& state, const char* screen, bool asWindow, bool
         if (asWindow) canvas.SetTarget(surface);
         DrawList list;
         std::vector<SdlCanvas::PixelRect> areas;
-        for (auto _ : state) {
+        auto frame = [&] {
             app->Step(1.0 / 60);
             canvas.Tick();
             list.Build(app->GetWorld(), app->Pictures());
@@ -152,7 +161,11 @@ void DrawScreen(benchmark::State& state, const char* screen, bool asWindow, bool
                 canvas.Draw(list, 540, 960);
             }
             SDL_RenderFlush(renderer);
-        }
+        };
+        // Pictures decode and copies are made in the first frames: two seconds of them go
+        // first, untimed, so the timed frames are the same steady ones on every machine.
+        for (int i = 0; i < kWarmUpFrames; ++i) frame();
+        for (auto _ : state) frame();
         state.counters["textRenders"] = static_cast<double>(canvas.TextRenders());
     }
     SDL_DestroyRenderer(renderer);
@@ -168,6 +181,17 @@ void BM_DrawGameSoftware(benchmark::State& state) {
 void BM_DrawGameAutoplaySoftware(benchmark::State& state) {
     DrawScreen(state, "Game", false, true);
 }
+// Well into the first deal, at the two-seat table and at a table of four (to 151, so the
+// match runs on through the measurement).
+void BM_DrawGameInPlaySoftware(benchmark::State& state) {
+    DrawScreen(state, "Game", false, true, {}, nullptr, 10.0);
+}
+void BM_DrawGameFourSeatsInPlaySoftware(benchmark::State& state) {
+    DrawScreen(state, "Game", false, true, {}, "4", 10.0);
+}
+void BM_DrawGameFourSeatsAutoplayWindow(benchmark::State& state) {
+    DrawScreen(state, "Game", true, true, {}, "4", 10.0);
+}
 void BM_DrawDemoWindow(benchmark::State& state) {
     DrawScreen(state, "Demo", true);
 }
@@ -182,12 +206,19 @@ void BM_DrawCalendarWindow(benchmark::State& state) {
     DrawScreen(state, "LandingPage", true, false,
                {"SevenDayClaim", "DailyTokenClaim", "CalendarButton"});
 }
-BENCHMARK(BM_DrawDemoSoftware)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawGameSoftware)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawGameAutoplaySoftware)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawDemoWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawGameAutoplayWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawGiftWindow)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawCalendarWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawDemoSoftware)->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawGameSoftware)->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawGameAutoplaySoftware)->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawGameInPlaySoftware)->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawGameFourSeatsInPlaySoftware)
+    ->Iterations(kTimedFrames)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawDemoWindow)->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawGameAutoplayWindow)->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawGameFourSeatsAutoplayWindow)
+    ->Iterations(kTimedFrames)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawGiftWindow)->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawCalendarWindow)->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,13 +2,16 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Pisti side by side with two card games Debian ships (Aisleriot, XSkat), all started the
 # same way under one Xvfb: exec to a visible window (pisti: to its first presented frame too),
-# resident memory, CPU share idle and animating. Medians of alternating runs, and pisti's
-# ratio to each peer. Installs nothing: says what is missing and measures what it can.
+# resident memory, CPU share idle and animating at 540x960 and 1920x1080, frame pacing over a
+# whole match at both sizes, peak memory over the tour, and the headless micro-benchmarks.
+# Medians of alternating runs, pisti's ratio to each peer, and the targets each figure is held
+# to. Installs nothing: says what is missing and measures what it can.
 #
 #   bash bench/compare.sh [--runs N] [--cpu-runs N] [--cpu-seconds S] [--pisti PATH]
-#                         [--baseline PATH] [--no-tour] [--only-start]
+#                         [--baseline PATH] [--no-tour] [--no-match] [--no-micro] [--only-start]
 #
-# --baseline: another pisti build (say, of an older commit) measured alongside, column "before".
+# --baseline: another pisti build (say, of an older commit) measured alongside, column "before";
+# its micro-benchmarks are the pisti_bench beside it (or in bench/ beside it), if there is one.
 #
 # How to read it: docs/performance.md.
 set -uo pipefail
@@ -21,6 +24,8 @@ cpu_seconds=10  # length of a CPU sample, after the scenario's warm-up
 pisti=$here/build/pisti
 baseline=
 tour=1
+match=1
+micro=1
 only_start=0
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -30,8 +35,10 @@ while [ $# -gt 0 ]; do
     --pisti) pisti=$(realpath "$2"); shift ;;
     --baseline) baseline=$(realpath "$2"); shift ;;
     --no-tour) tour=0 ;;
+    --no-match) match=0 ;;
+    --no-micro) micro=0 ;;
     --only-start) only_start=1 ;;
-    -h|--help) sed -n 2,12p "$0"; exit 0 ;;
+    -h|--help) sed -n 2,15p "$0"; exit 0 ;;
     *) echo "compare.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -81,7 +88,8 @@ cc -O2 -o "$work/window_wait" bench/window_wait.c -lX11 || exit 2
 # One display for everything; each program gets its own clean home, kept across its runs (a
 # returning player: settings and caches written by the first, untimed, run).
 exec 5>"$work/display"
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# 1920x1200: room for a 1920x1080 window below the allowance kept for a title bar.
+Xvfb -displayfd 5 -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 display=:$(head -n1 "$work/display")
@@ -108,7 +116,7 @@ programs=(pisti)
 [ $have_sol = 1 ] && programs+=(aisleriot)
 [ $have_xskat = 1 ] && programs+=(xskat)
 
-median() { sort -g | awk '{v[NR]=$1} END {if (NR==0) {print "-"; exit} if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
+median() { sort -g | awk '{v[NR]=$1} END {if (NR==0) {print "-"; exit} m = (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2; printf "%.4g\n", m}'; }
 
 # --- start-up ---------------------------------------------------------------------------------
 # One start: ms from exec to the first mapped window (and pisti's first present).
@@ -183,28 +191,32 @@ scenario_once() {  # scenario_once LABEL NAME WARMUP [pisti args...]
   stop "$pid"
   if [ -n "$c0" ] && [ -n "$c1" ]; then
     echo "$label cpu $(awk -v a="$c0" -v b="$c1" -v t="$ticks" -v s="$cpu_seconds" \
-      'BEGIN {printf "%.1f", 100 * (b - a) / t / s}')" >>"$work/cpu.txt"
+      'BEGIN {printf "%.2f", 100 * (b - a) / t / s}')" >>"$work/cpu.txt"
     echo "$label rss $rss" >>"$work/cpu.txt"
   fi
   local fps drawn
-  fps=$(sed -n 's/.*fps \([0-9]*\)$/\1/p' "$out" | tail -n1)
+  fps=$(sed -n 's/.*fps \([0-9]*\)\( \|:\|$\).*/\1/p' "$out" | tail -n1)
   drawn=$(sed -n 's/.*drawn \([0-9]*\) of 600 frames.*/\1/p' "$out" | tail -n1)
   [ -n "$fps" ] && echo "$label fps $fps" >>"$work/cpu.txt"
   [ -n "$drawn" ] && echo "$label drawn $drawn" >>"$work/cpu.txt"
 }
 s=bench/scripts
+big=1920x1080
 scenarios=()
 for build in pisti before; do
   [ $build = before ] && [ -z "$baseline" ] && continue
   suffix=; [ $build = before ] && suffix=-before
-  scenarios+=(
-    # label               program  warm-up  pisti arguments
-    "idle$suffix:$build:7:--fresh-profile --screen LandingPage --script $s/idle_landing.txt"
-    "game$suffix:$build:3:--fresh-profile --screen Game --autoplay"
-    "sevenday$suffix:$build:3:--fresh-profile --screen LandingPage --script $s/seven_day.txt"
-    "gift$suffix:$build:4:--fresh-profile --screen LandingPage --script $s/gift_popup.txt"
-    "calendar$suffix:$build:8:--fresh-profile --screen LandingPage --script $s/calendar.txt"
-  )
+  for size in 540x960 $big; do
+    at=; [ $size = $big ] && at=@big
+    scenarios+=(
+      # label                   program  warm-up  pisti arguments
+      "idle$suffix$at:$build:7:--size $size --fresh-profile --screen LandingPage --script $s/idle_landing.txt"
+      "game$suffix$at:$build:3:--size $size --fresh-profile --screen Game --autoplay"
+      "sevenday$suffix$at:$build:3:--size $size --fresh-profile --screen LandingPage --script $s/seven_day.txt"
+      "gift$suffix$at:$build:4:--size $size --fresh-profile --screen LandingPage --script $s/gift_popup.txt"
+      "calendar$suffix$at:$build:8:--size $size --fresh-profile --screen LandingPage --script $s/calendar.txt"
+    )
+  done
 done
 [ $have_sol = 1 ] && scenarios+=("idle-aisleriot:aisleriot:3:")
 [ $have_xskat = 1 ] && scenarios+=("idle-xskat:xskat:3:")
@@ -226,8 +238,8 @@ figure() { awk -v l="$1" -v k="$2" '$1==l && $2==k {print $3}' "$work/cpu.txt" |
 tour_once() {  # tour_once NAME -> "peak MB" in $work/tour-NAME.txt
   local name=$1
   rm -f "$work/home-$name/profile.db"*
-  env -i $(run_env "$name") $(command_of "$name" --fresh-profile --autoplay --seed 7 \
-    --script bench/scripts/tour.txt) >/dev/null 2>"$work/tour-$name.log" &
+  env -i $(run_env "$name") $(command_of "$name" --size 540x960 --fresh-profile --autoplay \
+    --seed 7 --script bench/scripts/tour.txt) >/dev/null 2>"$work/tour-$name.log" &
   local pid=$! peak=0 hwm
   while kill -0 "$pid" 2>/dev/null; do
     hwm=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status" 2>/dev/null)
@@ -253,6 +265,93 @@ if [ $tour = 1 ] && [ $only_start = 0 ]; then
   wait "${tours[@]}"
 fi
 
+# --- frame pacing over a whole match ----------------------------------------------------------
+# A match plays itself at each size (the builds side by side); pisti's developer log names
+# every frame longer than one and a half frame lengths ("long frame MS ms at S s", seconds
+# since its loop started) and sums up every 600 frames ("... 99th percentile MS ms ...").
+match_once() {  # match_once NAME SIZE -> $work/match-NAME-SIZE.txt: longest p99 clean windows
+  local name=$1 size=$2 log=$work/match-$1-$2.log
+  env -i $(run_env "$name") $(command_of "$name" --size "$size" --fresh-profile --screen Game \
+    --autoplay --seed 7 --script bench/scripts/match.txt) >/dev/null 2>"$log"
+  local status=$?
+  # After the first second: the longest frame, the median of the 600-frame windows' 99th
+  # percentiles, and how many whole 10 s windows had no dropped frame.
+  awk -v status="$status" '
+    /long frame .* ms at .* s/ {
+      for (i = 1; i <= NF; i++) if ($i == "frame") ms = $(i + 1); else if ($i == "at") at = $(i + 1)
+      if (at + 0 > 1) { if (ms + 0 > longest) longest = ms + 0; w = int((at - 1) / 10); bad[w] = 1 }
+      if (at + 0 > end) end = at + 0
+    }
+    /99th percentile/ {
+      for (i = 1; i <= NF; i++) {
+        if ($i == "percentile") p[++n] = $(i + 1) + 0
+        if ($i == "longest" && n > 1 && $(i + 1) + 0 > quiet) quiet = $(i + 1) + 0
+      }
+    }
+    /fps [0-9]+:/ { frames += 600 }
+    END {
+      if (status != 0 || n == 0) { print "- - -"; exit }
+      if (longest == 0) longest = quiet
+      asort(p)
+      median = (n % 2) ? p[(n + 1) / 2] : (p[n / 2] + p[n / 2 + 1]) / 2
+      # The loop ran for about frames / 60 seconds (at least up to the last long frame).
+      secs = frames / 60; if (end > secs) secs = end
+      windows = int((secs - 1) / 10); clean = 0
+      for (k = 0; k < windows; k++) if (!(k in bad)) clean++
+      printf "%.1f %.1f %d/%d\n", longest, median, clean, windows
+    }' "$log" >"$work/match-$name-$size.txt"
+}
+pacing_of() {  # pacing_of NAME SIZE FIELD(1 longest, 2 p99, 3 clean windows)
+  local f=$work/match-$1-$2.txt
+  [ -s "$f" ] && awk -v k="$3" '{print $k}' "$f" || echo -
+}
+if [ $match = 1 ] && [ $only_start = 0 ]; then
+  for size in 540x960 $big; do
+    echo "a whole match at $size, frame pacing..." >&2
+    match_once pisti "$size" &
+    matches=($!)
+    if [ -n "$baseline" ]; then
+      match_once before "$size" &
+      matches+=($!)
+    fi
+    wait "${matches[@]}"
+  done
+fi
+
+# --- headless micro-benchmarks ------------------------------------------------------------------
+bench_of() {  # bench_of PISTI -> its pisti_bench, if built
+  local d
+  d=$(dirname "$1")
+  for b in "$d/bench/pisti_bench" "$d/pisti_bench"; do [ -x "$b" ] && { echo "$b"; return; }; done
+}
+micro_once() {  # micro_once NAME BENCH -> "$work/micro-NAME.csv"
+  # One run each: a CSV header names only the first benchmark's counters.
+  local f
+  : >"$work/micro-$1.csv"
+  for f in 'BM_HeadlessFrame$' 'BM_TweenUpdate10k$' 'BM_Draw.*Window'; do
+    "$2" --benchmark_filter="$f" --benchmark_min_time=2 --benchmark_format=csv 2>/dev/null |
+      awk -v tag="$f" 'NR == 1 {print "#header " $0; next} {print}' >>"$work/micro-$1.csv"
+  done
+}
+micro_of() {  # micro_of NAME BENCHMARK [ns_per_tween] -> its CPU time (us; ms for draws; ns)
+  [ -s "$work/micro-$1.csv" ] || { echo -; return; }
+  awk -F, -v b="$2" -v c="${3:-}" '
+    /^#header / { sub(/^#header /, ""); delete col
+                  for (i = 1; i <= NF; i++) { h = $i; gsub(/"/, "", h); col[h] = i }; next }
+    { name = $1; gsub(/"/, "", name); sub(/\/.*/, "", name) }
+    name == b {
+      if (c != "") { v = $col[c] * 1e9; if (v < 1000) printf "%.2f\n", v; else printf "%.2f\n", $col[c] }
+      else printf "%.2f\n", $col["cpu_time"]
+      found = 1; exit
+    }
+    END { if (!found) print "-" }' "$work/micro-$1.csv"
+}
+if [ $micro = 1 ] && [ $only_start = 0 ]; then
+  echo "micro-benchmarks..." >&2
+  b=$(bench_of "$pisti"); [ -n "$b" ] && micro_once pisti "$b"
+  if [ -n "$baseline" ]; then b=$(bench_of "$baseline"); [ -n "$b" ] && micro_once before "$b"; fi
+fi
+
 # --- the table --------------------------------------------------------------------------------
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (a == "-" || b == "-" || a == "" || b == "" || b + 0 == 0) print "-"; else printf "%.2f", a / b}'; }
 # row FIGURE PISTI BEFORE AISLERIOT XSKAT
@@ -274,19 +373,83 @@ x_map=$(start_ms xskat map)
 row "exec to first presented frame (peers: mapped window), ms" "$(start_ms pisti first)" \
   "$(start_ms before first)" "$a_map" "$x_map"
 row "exec to a mapped window, ms" "$(start_ms pisti map)" "$(start_ms before map)" "$a_map" "$x_map"
+cpu_cell() {  # cpu_cell LABEL -> "CPU (fps fps, drawn drawn)"
+  echo "$(figure "$1" cpu) ($(figure "$1" fps) fps, $(figure "$1" drawn) drawn)"
+}
 if [ $only_start = 0 ]; then
   row "resident memory, idle home screen (peers: $((3 + cpu_seconds)) s after start), MB" \
     "$(figure idle rss)" "$(figure idle-before rss)" "$(figure idle-aisleriot rss)" \
     "$(figure idle-xskat rss)"
   row "peak resident memory over the tour, MB" "$(tour_of pisti)" "$(tour_of before)" \
     "$(figure idle-aisleriot rss)" "-"
-  row "CPU, idle home screen, % of a core" "$(figure idle cpu)" "$(figure idle-before cpu)" \
-    "$(figure idle-aisleriot cpu)" "$(figure idle-xskat cpu)"
-  for sc in "game:Game --autoplay" "sevenday:seven-day popup (gift popup behind)" \
-            "gift:gift popup, rays spinning" "calendar:calendar popup"; do
-    label=${sc%%:*}
-    now="$(figure "$label" cpu) ($(figure "$label" fps) fps, $(figure "$label" drawn) drawn)"
-    was="$(figure "$label-before" cpu) ($(figure "$label-before" fps) fps, $(figure "$label-before" drawn) drawn)"
-    row "CPU, ${sc#*:}, % of a core (fps, frames drawn of 600)" "$now" "$was" "-" "-"
+  for at in "" @big; do
+    where="540x960"; [ -n "$at" ] && where=$big
+    row "CPU, idle home screen, $where, % of a core" "$(figure "idle$at" cpu)" \
+      "$(figure "idle-before$at" cpu)" "$(figure idle-aisleriot cpu)" "$(figure idle-xskat cpu)"
+    for sc in "game:Game --autoplay" "sevenday:seven-day popup (gift popup behind)" \
+              "gift:gift popup, rays spinning" "calendar:calendar popup"; do
+      label=${sc%%:*}
+      row "CPU, ${sc#*:}, $where, % of a core (fps, frames drawn of 600)" \
+        "$(cpu_cell "$label$at")" "$(cpu_cell "$label-before$at")" "-" "-"
+    done
   done
+  for size in 540x960 $big; do
+    row "whole match at $size: longest frame after the first second, ms" \
+      "$(pacing_of pisti "$size" 1)" "$(pacing_of before "$size" 1)" "-" "-"
+    row "whole match at $size: 99th percentile frame (median of 600-frame windows), ms" \
+      "$(pacing_of pisti "$size" 2)" "$(pacing_of before "$size" 2)" "-" "-"
+    row "whole match at $size: 10 s windows with no dropped frame" \
+      "$(pacing_of pisti "$size" 3)" "$(pacing_of before "$size" 3)" "-" "-"
+  done
+  row "BM_HeadlessFrame (200 objects, 500 tweens), us" "$(micro_of pisti BM_HeadlessFrame)" \
+    "$(micro_of before BM_HeadlessFrame)" "-" "-"
+  row "BM_TweenUpdate10k, ns per tween" "$(micro_of pisti BM_TweenUpdate10k ns_per_tween)" \
+    "$(micro_of before BM_TweenUpdate10k ns_per_tween)" "-" "-"
+  for b in BM_DrawGameAutoplayWindow BM_DrawGiftWindow BM_DrawCalendarWindow BM_DrawDemoWindow; do
+    row "$b (540x960), ms" "$(micro_of pisti "$b")" "$(micro_of before "$b")" "-" "-"
+  done
+fi
+
+# --- against the targets ----------------------------------------------------------------------
+# target FIGURE VALUE TEST LIMIT: holds when VALUE TEST LIMIT (le or ge), numbers only
+target() {
+  local verdict=-
+  if [ "${2%% *}" != - ] && [ -n "${2%% *}" ] && [ "${4%% *}" != - ] && [ -n "${4%% *}" ]; then
+    verdict=$(awk -v v="${2%% *}" -v t="$3" -v l="${4%% *}" \
+      'BEGIN {ok = (t == "le") ? (v + 0 <= l + 0) : (v + 0 >= l + 0); print ok ? "yes" : "no"}')
+  fi
+  echo "| $1 | ${2%% *} | $( [ "$3" = le ] && echo "≤" || echo "≥" ) ${4%% *} | $verdict |"
+}
+clean_share() {  # clean_share "C/N" -> percent
+  awk -v w="$1" 'BEGIN {split(w, a, "/"); if (a[2] + 0 == 0) print "-"; else printf "%.0f", 100 * a[1] / a[2]}'
+}
+if [ $only_start = 0 ]; then
+  echo
+  echo "| target | pisti | limit | holds |"
+  echo "|---|---|---|---|"
+  a_rss=$(figure idle-aisleriot rss)
+  peak=$(tour_of pisti)
+  target "tour peak resident memory, MB" "$peak" le 45
+  target "tour peak / Aisleriot's resident memory" "$(ratio "${peak%% *}" "$a_rss")" le 0.45
+  g=$(figure game cpu); gb=$(figure game@big cpu)
+  target "Game --autoplay 540x960, % of a core" "$g" le 8
+  target "Game --autoplay 1920x1080 / 540x960" "$(ratio "$gb" "$g")" le 2
+  target "idle home screen, % of a core" "$(figure idle cpu)" le 0.5
+  target "idle home screen 1920x1080, % of a core" "$(figure idle@big cpu)" le 0.5
+  for at in "" @big; do
+    where=540x960; [ -n "$at" ] && where=$big
+    target "gift popup $where, % of a core" "$(figure "gift$at" cpu)" le 10
+    target "calendar popup $where, % of a core" "$(figure "calendar$at" cpu)" le 10
+    target "seven-day popup (nothing visible moves) $where, % of a core" \
+      "$(figure "sevenday$at" cpu)" le 1
+  done
+  for size in 540x960 $big; do
+    target "longest frame of a match after its first second, $size, ms" \
+      "$(pacing_of pisti "$size" 1)" le 25
+    target "10 s windows with no dropped frame, $size, %" \
+      "$(clean_share "$(pacing_of pisti "$size" 3)")" ge 95
+  done
+  target "first frame / Aisleriot's mapped window" "$(ratio "$(start_ms pisti first)" "$a_map")" le 0.3
+  target "headless frame, us" "$(micro_of pisti BM_HeadlessFrame)" le 4
+  target "live tween update, ns" "$(micro_of pisti BM_TweenUpdate10k ns_per_tween)" le 8
 fi

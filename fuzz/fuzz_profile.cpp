@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The profile opener on any bytes as profile.db, and as its -wal beside it: the input is a
-// little-endian 32-bit length, that many bytes of profile.db, and the rest as profile.db-wal
-// (none when empty). The profile is opened, written and reopened; a write the store reported
-// saved (it stayed healthy through a flush) must be there on the reopen.
+// The profile opener on any bytes as profile.db, and as its -wal or -journal beside it: the
+// input is a little-endian 32-bit length, that many bytes of profile.db, and the rest as
+// profile.db-wal (none when empty), or as profile.db-journal when the length's top bit is set. The
+// profile is opened, written and reopened; a write the store reported saved (it stayed healthy
+// through a flush) must be there on the reopen.
 
 #include <cstdint>
 #include <cstdio>
@@ -36,11 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::filesystem::remove_all(entry.path(), ec);
     std::uint32_t dbSize = 0;
     if (size >= 4) std::memcpy(&dbSize, data, 4);
+    const bool rollback = (dbSize & 0x80000000u) != 0;
+    dbSize &= 0x7fffffffu;
     const std::size_t body = size >= 4 ? size - 4 : 0;
     dbSize = static_cast<std::uint32_t>(std::min<std::size_t>(dbSize, body));
     const std::string path = (g_dir / "profile.db").string();
     WriteFile(path, data + (size - body), dbSize);
-    if (body > dbSize) WriteFile(path + "-wal", data + (size - body) + dbSize, body - dbSize);
+    if (body > dbSize)
+        WriteFile(path + (rollback ? "-journal" : "-wal"), data + (size - body) + dbSize,
+                  body - dbSize);
 
     std::int32_t games = 0;
     bool saved = false;

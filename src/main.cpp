@@ -40,6 +40,7 @@
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sqlite/SqliteStore.h"
 #include "shell/HouseAds.h"
+#include "table/TableKind.h"
 
 #ifndef PISTI_RELATIVE_DATA
 #define PISTI_RELATIVE_DATA "../share/pisti"
@@ -72,6 +73,9 @@ options:
   --script FILE          run the commands of FILE ('-' reads stdin; see the manual page)
   --autoplay             the player's side throws its cards by itself (headless and with
                          no script, one match from the table, its score, and the end)
+  --table 2|3|4|2v2      friendly matches at this table (stored, as the settings popup does):
+                         two, three or four each alone, or two against two in partnerships
+  --target 51|101|151    friendly matches play to this score (stored)
   --ads house|offline    the game's own advertisements (default in a window), or the
                          stand-in that rewards at once and draws nothing (default headless)
   --size WxH             window size, also of headless screenshots (default 540x960, or
@@ -237,6 +241,15 @@ std::optional<CommandLine> Parse(int argc, char** argv) {
             if (cl.script.empty()) throw UsageError{"--script needs a file ('-': stdin)"};
         } else if (a == "--autoplay") {
             cl.game.autoplay = flag();
+        } else if (a == "--table") {
+            cl.game.table = value();
+            if (!TableKind::FromPlayersValue(cl.game.table) || cl.game.table.empty())
+                throw UsageError{"--table needs 2, 3, 4 or 2v2, got '" + cl.game.table + "'"};
+        } else if (a == "--target") {
+            const std::string v = value();
+            cl.game.target = v == "51" ? 51 : v == "101" ? 101 : v == "151" ? 151 : 0;
+            if (cl.game.target == 0)
+                throw UsageError{"--target needs 51, 101 or 151, got '" + v + "'"};
         } else if (a == "--ads") {
             cl.ads = value();
             if (cl.ads != "house" && cl.ads != "offline")
@@ -388,10 +401,11 @@ int RunWindow(App& app, SdlWindow& window, ScriptRunner* runner) {
     const auto started = Clock::now();
     auto last = started;
     auto deadline = last;
-    FrameStats stats;  // a developer's frame-pacing check, every 600 frames
+    FrameStats stats;      // a developer's frame-pacing check, every 600 frames
     int still = 0;         // frames in a row that looked like the one before
     bool waited = true;    // the time since the last frame was spent waiting, not drawing
     double longest = 0.1;  // the most game time the next frame may step
+    double stepSeconds = 0, drawSeconds = 0;  // of the last frame
     bool scripted = runner != nullptr;
     while (!app.QuitRequested()) {
         if (!window.PumpEvents()) break;
@@ -413,9 +427,11 @@ int RunWindow(App& app, SdlWindow& window, ScriptRunner* runner) {
         if (!waited) {
             stats.Add(gap);
             if (FrameStats::Dropped(gap, frameSeconds())) {
-                char line[96];
-                std::snprintf(line, sizeof line, "long frame %.1f ms at %.2f s", 1000 * gap,
-                              seconds(now - started));
+                // What the frame before spent in the game and in drawing, to find the cause.
+                char line[128];
+                std::snprintf(
+                    line, sizeof line, "long frame %.1f ms at %.2f s (step %.1f ms, draw %.1f ms)",
+                    1000 * gap, seconds(now - started), 1000 * stepSeconds, 1000 * drawSeconds);
                 app.GetLog().Info(line);
             }
         }
@@ -424,7 +440,10 @@ int RunWindow(App& app, SdlWindow& window, ScriptRunner* runner) {
         waited = false;
         longest = 0.1;
         app.Step(dt);
+        const auto stepped = Clock::now();
         still = window.Draw() ? 0 : still + 1;
+        stepSeconds = seconds(stepped - now);
+        drawSeconds = seconds(Clock::now() - stepped);
         if (stats.Full()) app.GetLog().Info(stats.Summary(frameSeconds()));
         // Nothing moves and nothing is due: wait for an event, or the next thing due.
         const double rest = scripted ? 0 : IdleWait(app.QuietFor(), still, frameSeconds());
@@ -602,6 +621,8 @@ int Main(int argc, char** argv) {
         for (const std::string& line : storeMessages.early) app->GetLog().Warn(line);
         for (const std::string& line : bootLog.Lines()) app->GetLog().Info(line);
 
+        // Headless, the screenshots' size is the window the screens lay themselves out for.
+        if (cl.headless) app->SetViewSize(cl.width, cl.height);
         std::string start = cl.screen;
         if (start.empty()) start = app->ScreenExists("Splash") ? "Splash" : "Game";
         app->LoadScreenNow(start);

@@ -45,6 +45,24 @@ std::string RandomBytes(std::size_t size) {
     return bytes;
 }
 
+// The file's bytes with the first `from` after `after` changed to `to`.
+void ChangeBytes(const std::string& path, const std::string& from, const std::string& to,
+                 std::size_t after = 0) {
+    std::string bytes = ReadBytes(path);
+    const std::size_t at = bytes.find(from, after);
+    ASSERT_NE(at, std::string::npos) << from;
+    bytes.replace(at, from.size(), to);
+    WriteBytes(path, bytes);
+}
+
+// The 40 date keys of the sound profile that are still there and whole.
+int WholeDateKeys(SqliteStore& s) {
+    int whole = 0;
+    for (int i = 0; i < 40; ++i)
+        whole += s.GetString("0" + std::to_string(i) + "122026") == std::string(200, 'd');
+    return whole;
+}
+
 // Everything a row's case lays out, and what its checks compare with.
 struct Case {
     std::string dir, path;
@@ -53,7 +71,17 @@ struct Case {
     std::string journal;  // a foreign journal laid beside the profile
 };
 
-enum class Aside { Nothing, MovedAway, Copied, JournalOnly };
+// A profile's journal holding four more saves (Game Count 27 to 30), as a crash leaves it.
+void WriteProfileWithJournal(Case& c) {
+    const std::string other = c.dir + "/live.db";
+    WriteSoundProfile(other);
+    auto live = SqliteStore::Open(other);
+    for (int count = 27; count <= 30; ++count) live->SetInt("Game Count", count);
+    WriteBytes(c.path, ReadBytes(other));
+    c.journal = ReadBytes(other + "-wal");
+}
+
+enum class Aside { Nothing, MovedAway, Copied, JournalOnly, JournalCopied };
 
 struct Row {
     const char* name;
@@ -65,6 +93,10 @@ struct Row {
     bool fileUntouched;  // the bytes at the profile path are the same after the run
     std::function<void(SqliteStore&, Case&)> play = {};
     std::function<void(SqliteStore&)> alsoKeeps = {};
+    // The next start, with the trouble gone, finds this Game Count (-1: keepsGameCount);
+    // a trouble that stays (a path too long) is not tried again.
+    int nextGameCount = -1;
+    bool troubleStays = false;
 };
 
 void PrintTo(const Row& row, std::ostream* os) {
@@ -170,6 +202,181 @@ const Row kRows[] = {
          ASSERT_EQ(c.firstInstance->GetState(), ProfileLock::State::Held);
      },
      26, Aside::Nothing, Kind::None, false, true},
+    {"OneReadErrorAtOpen",
+     [](Case& c) {
+         WriteSoundProfile(c.path);
+         c.disk->FailReads(4, 9, 1);
+     },
+     26, Aside::Nothing, Kind::None, false, true},
+    {"ReadErrorsEveryTime",
+     [](Case& c) {
+         WriteSoundProfile(c.path);
+         c.disk->FailReads(4, 9);
+     },
+     0,
+     Aside::Nothing,
+     Kind::Unreadable,
+     true,
+     true,
+     {},
+     {},
+     26},
+    {"RollbackJournalOfAnotherProfile",
+     [](Case& c) {
+         WriteSoundProfile(c.path);
+         const std::string other = c.dir + "/other.db";
+         WriteSoundProfile(other, 1, 0);
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+         // An interrupted transaction of a database in rollback mode: its journal is hot.
+         ASSERT_EQ(
+             sqlite3_exec(db,
+                          "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 1; BEGIN;"
+                          "UPDATE prefs SET value = 20000, sum = NULL WHERE key = 'Coins Amount';"
+                          "UPDATE prefs SET value = value || 'x';",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+         c.journal = ReadBytes(other + "-journal");
+         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+         ASSERT_GT(c.journal.size(), 512u);
+         WriteBytes(c.path + "-journal", c.journal);
+     },
+     26,
+     Aside::JournalOnly,
+     Kind::ForeignJournal,
+     false,
+     true,
+     {},
+     [](SqliteStore& s) { EXPECT_EQ(s.GetInt("Coins Amount"), 30000); }},
+    {"JournalDamagedBeforeItsLastSaves",
+     [](Case& c) {
+         WriteProfileWithJournal(c);
+         // A byte of the second save's page: the third and fourth still follow it.
+         const std::size_t frame = 32 + 2 * (24 + 4096);
+         std::string wal = c.journal;
+         wal[frame + 24 + 2000] ^= 0x55;
+         c.journal = wal;
+         WriteBytes(c.path + "-wal", wal);
+     },
+     27,
+     Aside::JournalCopied,
+     Kind::JournalDamaged,
+     false,
+     false,
+     {},
+     [](SqliteStore& s) { EXPECT_EQ(s.Notice().savesLost, 3); }},
+    {"JournalTornInItsLastWrite",
+     [](Case& c) {
+         WriteProfileWithJournal(c);
+         c.journal.resize(c.journal.size() - 1000);
+         WriteBytes(c.path + "-wal", c.journal);
+     },
+     29, Aside::Nothing, Kind::None, false, false},
+    {"FlippedByteInAValue",
+     [](Case& c) {
+         WriteSoundProfile(c.path);
+         ChangeBytes(c.path, std::string(200, 'd'), std::string(199, 'd') + "e");
+     },
+     26,
+     Aside::Copied,
+     Kind::BadValues,
+     false,
+     false,
+     {},
+     [](SqliteStore& s) { EXPECT_EQ(WholeDateKeys(s), 39); }},
+    {"FlippedByteInAKey",
+     [](Case& c) {
+         WriteSoundProfile(c.path);
+         ChangeBytes(c.path, "Win Count", "Win Counu");
+     },
+     26,
+     Aside::Copied,
+     Kind::BadValues,
+     false,
+     false,
+     {},
+     [](SqliteStore& s) {
+         EXPECT_FALSE(s.HasKey("Win Count"));
+         EXPECT_FALSE(s.HasKey("Win Counu"));
+         EXPECT_EQ(WholeDateKeys(s), 40);
+     }},
+    {"AKindOutsideTheCheck",
+     [](Case& c) {
+         WriteSoundProfile(c.path);
+         ExecSql(c.path,
+                 "PRAGMA ignore_check_constraints = ON;"
+                 "UPDATE prefs SET kind = 'integer' WHERE key = 'Win Count'");
+     },
+     26,
+     Aside::MovedAway,
+     Kind::Damaged,
+     false,
+     false,
+     {},
+     [](SqliteStore& s) {
+         EXPECT_FALSE(s.HasKey("Win Count"));
+         EXPECT_EQ(WholeDateKeys(s), 40);
+         EXPECT_EQ(s.Notice().kept, 43);
+         EXPECT_EQ(s.Notice().lost, 1);
+     }},
+    {"ZeroedIdentityPage",
+     [](Case& c) {
+         WriteSoundProfile(c.path);
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(c.path.c_str(), &db), SQLITE_OK);
+         sqlite3_stmt* stmt = nullptr;
+         sqlite3_prepare_v2(db,
+                            "SELECT rootpage FROM sqlite_master WHERE name = 'profile_identity'",
+                            -1, &stmt, nullptr);
+         ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+         const int page = sqlite3_column_int(stmt, 0);
+         sqlite3_finalize(stmt);
+         sqlite3_close(db);
+         std::string bytes = ReadBytes(c.path);
+         bytes.replace(static_cast<std::size_t>(page - 1) * 4096, 4096, std::string(4096, '\0'));
+         WriteBytes(c.path, bytes);
+     },
+     26,
+     Aside::MovedAway,
+     Kind::Damaged,
+     false,
+     false,
+     {},
+     [](SqliteStore& s) {
+         EXPECT_EQ(WholeDateKeys(s), 40);
+         EXPECT_EQ(s.GetInt("Win Count"), 7);
+         EXPECT_EQ(s.Notice().kept, 44);
+         EXPECT_EQ(s.Notice().lost, 0);
+     }},
+    {"PathTooLong",
+     [](Case& c) {
+         const std::string folder = c.dir + "/" + std::string(200, 'a') + "/" +
+                                    std::string(200, 'b') + "/" + std::string(100, 'c');
+         fs::create_directories(folder);
+         c.path = folder + "/profile.db";
+     },
+     0,
+     Aside::Nothing,
+     Kind::PathTooLong,
+     true,
+     true,
+     {},
+     {},
+     -1,
+     true},
+    {"ADanglingSymlink",
+     [](Case& c) {
+         fs::create_directory(c.dir + "/elsewhere");
+         fs::create_symlink(c.dir + "/elsewhere/profile.db", c.path);
+     },
+     1, Aside::Nothing, Kind::None, false, false,
+     [](SqliteStore& s, Case&) { s.SetInt("Game Count", 1); },
+     [](SqliteStore& s) {
+         EXPECT_TRUE(fs::is_regular_file(fs::path(s.Path())));
+         EXPECT_EQ(fs::path(s.Path()).parent_path().filename(), "elsewhere");
+     },
+     1},
 };
 
 std::vector<std::string> PutAside(const std::string& dir) {
@@ -238,6 +445,11 @@ TEST_P(DamagedProfileTable, SaysWhatThePlayerKeepsWhatIsKeptAsideAndWhatThePlaye
                 EXPECT_EQ(aside[0], store->ForeignJournal());
                 EXPECT_EQ(ReadBytes(aside[0]), c.journal);
                 break;
+            case Aside::JournalCopied:
+                ASSERT_EQ(aside.size(), 1u);
+                EXPECT_EQ(aside[0], store->Notice().keptAs);
+                EXPECT_EQ(ReadBytes(aside[0]), c.journal);
+                break;
         }
 
         // What the player is told: once in the log, and on the landing page.
@@ -268,15 +480,17 @@ TEST_P(DamagedProfileTable, SaysWhatThePlayerKeepsWhatIsKeptAsideAndWhatThePlaye
 
         // The next start, with the trouble gone, finds a sound profile and says nothing more.
         disk.FailWrites(false);
+        disk.FailReads(0, -1);
         fs::permissions(c.dir, fs::perms::owner_all);
         if (fs::is_regular_file(c.path)) fs::permissions(c.path, fs::perms::owner_all);
-        if (!fs::is_directory(c.path)) {
+        if (!fs::is_directory(c.path) && !row.troubleStays) {
             test::LogLines next;
             auto reopened = SqliteStore::Open(c.path, next.Sink());
             EXPECT_TRUE(next.lines.empty()) << next.lines[0];
             EXPECT_TRUE(reopened->Healthy());
-            const int saved =
-                row.name == std::string("FullDiskDuringPlay") ? 26 : row.keepsGameCount;
+            const int saved = row.name == std::string("FullDiskDuringPlay") ? 26
+                              : row.nextGameCount >= 0                      ? row.nextGameCount
+                                                                            : row.keepsGameCount;
             EXPECT_EQ(reopened->GetInt("Game Count"), saved);
         }
     })) << row.name;

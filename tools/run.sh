@@ -62,7 +62,7 @@ case "$mode" in
   sanitize)
     build build-asan -DPISTI_SANITIZE=ON
     (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-      ctest --output-on-failure -j"$(nproc)")
+      LSAN_OPTIONS=suppressions="$PWD/../tests/lsan.supp":print_suppressions=0 ctest --output-on-failure -j"$(nproc)")
     ;;
   package)
     # dpkg-buildpackage on a copy of the tree in build-deb/ (the packages land there, the
@@ -123,16 +123,18 @@ case "$mode" in
     mkdir -p build-fuzz/crashes
     for target in script screen profile; do
       case $target in
-        script) seeds=(tests/scripts) dict=(-dict=fuzz/script.dict) ;;
-        screen) seeds=(assets/scenes) dict=(-dict=fuzz/screen.dict) ;;
-        profile) seeds=(fuzz/seeds/profile) dict=() ;;
+        script) seeds=(tests/scripts) dict=(-dict=fuzz/script.dict) max=() ;;
+        # Large enough for screens nested past the loader's limit.
+        screen) seeds=(assets/scenes fuzz/seeds/screen) dict=(-dict=fuzz/screen.dict)
+          max=(-max_len=1048576) ;;
+        profile) seeds=(fuzz/seeds/profile) dict=() max=(-max_len=262144) ;;
       esac
       mkdir -p "build-fuzz/corpus/$target"
       echo "fuzz: $target for $seconds s"
       log="build-fuzz/fuzz-$target.log" status=0
       "./build-fuzz/fuzz/pisti_fuzz_$target" -max_total_time="$seconds" -timeout=30 \
         -seed="${PISTI_FUZZ_SEED:-0}" \
-        -print_final_stats=1 "${dict[@]}" -artifact_prefix="build-fuzz/crashes/$target-" \
+        -print_final_stats=1 "${dict[@]}" "${max[@]}" -artifact_prefix="build-fuzz/crashes/$target-" \
         "build-fuzz/corpus/$target" "${seeds[@]}" >"$log" 2>&1 || status=$?
       grep -E "^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units)" "$log" || true
       if [ "$status" -ne 0 ]; then

@@ -8,6 +8,7 @@
 #include "platform/MemoryStore.h"
 #include "platform/headless/Headless.h"
 #include "shell/SupportUsManager.h"
+#include "table/TableKind.h"
 
 namespace pisti {
 
@@ -54,6 +55,8 @@ std::unique_ptr<App> MakeApp(const GameOptions& options, AppServices services) {
     Run(*app).shell.autoplay = options.autoplay;
     Run(*app).shell.storePage = SupportUsManager::StorePageAddress();
     Run(*app).shell.profilePath = options.profilePath;
+    if (!options.table.empty()) TableKind::StorePlayers(app->Store(), options.table);
+    if (options.target != 0) TableKind::StoreTarget(app->Store(), options.target);
     return app;
 }
 

@@ -18,6 +18,8 @@ struct GameOptions {
     std::optional<bool> systemTurkish;  // default: from the locale variables
     bool verbose = false;
     bool autoplay = false;  // the human's side throws by itself (demonstrations, soak runs)
+    std::string table;      // "2", "3", "4" or "2v2": stored as the settings popup does
+    int target = 0;         // 51, 101 or 151 (0: leave the stored one)
 };
 
 ComponentRegistry MakeRegistry();

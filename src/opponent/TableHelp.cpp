@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "opponent/TableHelp.h"
 
+#include "game/RunState.h"
+#include "platform/View.h"
 #include "profile/HelpTexts.h"
 #include "profile/MatchStatistics.h"
 #include "profile/UserPrefsContoller.h"
+#include "table/TableKind.h"
 #include "table/TableLookup.h"
 
 namespace pisti {
@@ -17,16 +20,23 @@ bool TableHelp::HintDue(KeyValueStore& store) {
 void TableHelp::OnLoadLate() {
     KeyValueStore& store = GetApp().Store();
     const bool turkish = UserPrefsContoller::GetGameLanguage(store) == "TR";
-    SetLabel(target, HelpTexts::Target(turkish));
+    const TableKind table = TableKind::ForMatch(store, Run(*this).profile.dailyMatch);
+    if (table.target == 51)
+        SetLabel(target, HelpTexts::Target(turkish));
+    else
+        SetLabel(target, (turkish ? "HEDEF " : "TARGET ") + std::to_string(table.target) + "+");
     SetLabel(hintText, HelpTexts::ThrowHint(turkish));
     if (hint) hint->SetActive(HintDue(store));
-    if (target) targetRestY_ = target->localPosition.y;
+    if (target)
+        targetRestY_ =
+            target->placement ? target->placement->portraitPosition.y : target->localPosition.y;
     banner_ = GetApp().GetWorld().FindIncludingInactive("HouseBanner");
 }
 
 void TableHelp::OnFrame() {
     // The advertisement strip takes the corner below the hand: the target steps above it.
-    if (target) {
+    // (A wide window has room for both beside the table.)
+    if (target && !GetApp().View().Wide()) {
         constexpr float kAboveBanner = -3.88f;
         target->localPosition.y = banner_ && banner_->ActiveInTree() ? kAboveBanner : targetRestY_;
     }

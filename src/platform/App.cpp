@@ -87,6 +87,7 @@ bool App::LoadScreenNow(const std::string& name) {
     currentScreen_ = name;
     EndStandstill();
     log_.Info("screen " + name);
+    ArrangeView();  // before the components look at where things stand
 
     std::vector<std::pair<ObjRef, Component*>> awake;
     for (Component* c : result.components) {
@@ -107,6 +108,77 @@ bool App::LoadScreenNow(const std::string& name) {
     return true;
 }
 
+// --- View ---------------------------------------------------------------------------------
+
+void App::SetViewSize(int width, int height) {
+    const ViewArea view = ViewArea::ForOutput(width, height);
+    if (view == view_) return;
+    view_ = view;
+    ArrangeView();
+}
+
+void App::ArrangeView() {
+    std::erase_if(placed_, [](const ObjRef& o) { return !o; });
+    for (const ObjRef& o : placed_) Arrange(*o);
+}
+
+void App::Arrange(GameObject& o) {
+    Placement& p = *o.placement;
+    const bool wide = view_.Wide();
+    if (p.hasWide && (wide != p.wideApplied || (wide && !(p.placedFor == view_)))) {
+        if (wide) {
+            const Vec2 at = AnchorPoint(view_, p.anchor);
+            if (p.wideScale) o.localScale = *p.wideScale;
+            o.SetWorldPosition(
+                {at.x + p.widePosition.x, at.y + p.widePosition.y, o.WorldPosition().z});
+        } else {
+            o.localPosition = p.portraitPosition;
+            o.localScale = p.portraitScale;
+        }
+        p.wideApplied = wide;
+        p.placedFor = view_;
+    }
+    if (p.fill == FillMode::None || !o.picture) return;
+    // The code may have given it another picture since: that one is the base now.
+    const std::string base = !p.pictureShown.empty() && o.picture->path == p.pictureShown
+                                 ? p.pictureBefore
+                                 : o.picture->path;
+    if (p.filled && p.filledFor == view_ && p.filledPicture == base) {
+        // Screens that write their background every frame write the base picture back.
+        if (!p.pictureShown.empty()) o.picture->path = p.pictureShown;
+        return;
+    }
+    p.filled = true;
+    p.filledFor = view_;
+    p.filledPicture = base;
+    std::string shown = base;
+    if (view_.halfWidth > kWorldWidth / 2 && view_.BeyondTable()) {
+        const std::string variant = WidePicture(base);
+        if (services_.pictures->PictureSize(variant)) shown = variant;
+    }
+    o.picture->path = shown;
+    p.pictureBefore = base;
+    p.pictureShown = shown == base ? std::string() : shown;
+    if (!view_.BeyondTable()) {  // the table world alone: as the screen file has it
+        o.localScale = p.portraitScale;
+        return;
+    }
+    const std::optional<Vec2> px = services_.pictures->PictureSize(shown);
+    if (!px || px->x <= 0 || px->y <= 0) return;
+    const ObjRef parent = o.Parent();
+    const Vec3 ps = parent ? parent->WorldScale() : Vec3{1, 1, 1};
+    const Vec3 at = o.WorldPosition();
+    const float w = px->x / kPixelsPerUnit * std::fabs(p.portraitScale.x * ps.x);
+    const float h = px->y / kPixelsPerUnit * std::fabs(p.portraitScale.y * ps.y);
+    if (w <= 0 || h <= 0) return;
+    const float needX = 2 * (view_.halfWidth + std::fabs(at.x)) / w;
+    const float needY = 2 * (view_.halfHeight + std::fabs(at.y)) / h;
+    float kx = std::max(1.0f, needX), ky = std::max(1.0f, needY);
+    if (p.fill == FillMode::Cover) kx = ky = std::max(kx, ky);
+    if (p.fill == FillMode::Width) ky = 1;
+    o.localScale = {p.portraitScale.x * kx, p.portraitScale.y * ky, p.portraitScale.z};
+}
+
 // --- Objects ------------------------------------------------------------------------------
 
 ObjRef App::Instantiate(const std::string& templateName, ObjRef parent) {
@@ -119,6 +191,7 @@ ObjRef App::Instantiate(const std::string& templateName, ObjRef parent) {
         return {};
     }
     ObjRef root = result.roots.empty() ? ObjRef() : result.roots.front();
+    ArrangeView();
     if (root && root->ActiveInTree()) Awaken(*root);
     return root;
 }
@@ -168,6 +241,7 @@ void App::Step(double dt) {
         pendingScreen_.clear();
         LoadScreenNow(next);
     }
+    ArrangeView();
     UpdateLook();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/Services.h"
 #include "platform/Tween.h"
 #include "platform/Utf8.h"
+#include "platform/View.h"
 #include "platform/World.h"
 
 namespace pisti {
@@ -107,6 +108,17 @@ class App {
     // Loads a screen now; false (with a logged message) when the file is missing or malformed,
     // in which case the current screen stays.
     bool LoadScreenNow(const std::string& name);
+
+    // --- View -----------------------------------------------------------------------------
+    // The output the world is drawn into (pixels): its proportions decide the view, and the
+    // objects that have a place beyond the table world (Placement) move there at once.
+    void SetViewSize(int width, int height);
+    const ViewArea& View() const { return view_; }
+    // Screen files call this for each object with a placement.
+    void NotePlacement(ObjRef object) { placed_.push_back(object); }
+    // Puts every placed object where the view wants it (also done at the end of each frame,
+    // so a picture the code changed gets its wide variant).
+    void ArrangeView();
 
     // --- Objects --------------------------------------------------------------------------
     ObjRef Find(std::string_view name) const { return world_.Find(name); }
@@ -296,6 +308,9 @@ class App {
     bool shownChanged_ = false;
     bool framesReported_ = false;  // never told: look every frame
     std::optional<CharacterSet> drawable_;
+    ViewArea view_;
+    std::vector<ObjRef> placed_;
+    void Arrange(GameObject& object);
     bool standstill_ = false;
     std::vector<ObjectId> awake_;
 };

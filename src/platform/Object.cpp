@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/App.h"
+#include "platform/View.h"
 #include "platform/World.h"
 
 namespace pisti {
@@ -77,7 +78,12 @@ Vec3 GameObject::WorldPosition() const {
     GameObject* p = parent_ ? world_->Get(parent_) : nullptr;
     if (!p) return localPosition;
     const Vec2 w = p->WorldMatrix().Apply({localPosition.x, localPosition.y});
-    return {w.x, w.y, p->WorldPosition().z + localPosition.z};
+    return {w.x, w.y, p->WorldZ() + localPosition.z};
+}
+
+float GameObject::WorldZ() const {
+    GameObject* p = parent_ ? world_->Get(parent_) : nullptr;
+    return p ? p->WorldZ() + localPosition.z : localPosition.z;
 }
 
 void GameObject::SetWorldPosition(Vec3 position) {
@@ -93,7 +99,7 @@ void GameObject::SetWorldPosition(Vec3 position) {
         p->inverseMade_ = true;
     }
     const Vec2 l = p->inverse_.Apply({position.x, position.y});
-    localPosition = {l.x, l.y, position.z - p->WorldPosition().z};
+    localPosition = {l.x, l.y, position.z - p->WorldZ()};
 }
 
 Vec3 GameObject::WorldRotation() const {

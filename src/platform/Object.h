@@ -16,6 +16,7 @@ class App;
 class Component;
 class GameObject;
 class World;
+struct Placement;
 
 // Generational handle: a destroyed object's handle turns empty instead of dangling.
 struct ObjectId {
@@ -110,6 +111,7 @@ class GameObject {
     Vec3 localScale{1, 1, 1};
 
     Vec3 WorldPosition() const;
+    float WorldZ() const;  // WorldPosition().z without the plane's arithmetic
     void SetWorldPosition(Vec3 position);
     Vec3 WorldRotation() const;
     void SetWorldRotation(Vec3 rotation);
@@ -134,6 +136,8 @@ class GameObject {
     bool takesTaps = false;       // covers and other tap catchers without a button
     std::optional<Vec2> hitSize;  // tap area in local units; default: the picture's size
     FocusRole focusRole = FocusRole::Plain;
+    // Where it stands in a view beyond the table world (platform/View.h); mostly none.
+    std::unique_ptr<Placement> placement;
 
     // Alpha of the picture and the text label, whichever the object has.
     float Alpha() const;

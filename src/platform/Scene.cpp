@@ -8,8 +8,12 @@
 #include <set>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "platform/App.h"
 #include "platform/Registry.h"
+#include "platform/RegularFile.h"
+#include "platform/View.h"
 #include "platform/World.h"
 
 namespace pisti {
@@ -18,9 +22,10 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-const std::set<std::string> kObjectKeys = {
-    "name", "tag",  "active", "keep",   "pos",   "rot",        "scale",    "picture", "color",
-    "text", "size", "taps",   "button", "input", "components", "children", "use",     "role"};
+const std::set<std::string> kObjectKeys = {"name",     "tag",   "active",  "keep",  "pos",
+                                           "rot",      "scale", "picture", "color", "text",
+                                           "size",     "taps",  "button",  "input", "components",
+                                           "children", "use",   "role",    "fill",  "wide"};
 
 int LineOf(const std::string& text, std::size_t byte) {
     byte = std::min(byte, text.size());
@@ -69,16 +74,53 @@ ObjRef FindDeep(const GameObject& root, const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// A screen file is text of a few hundred kilobytes at most.
+constexpr std::size_t kMaxScreenBytes = 64u << 20;
+
+// Where the brackets of `text` first nest deeper than `limit` (strings and comments
+// skipped), or npos.
+std::size_t TooDeep(const std::string& text, int limit) {
+    int depth = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            i = text.find('\n', i);
+            if (i == std::string::npos) break;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            i = text.find("*/", i + 2);
+            if (i == std::string::npos) break;
+            ++i;
+        } else if (c == '{' || c == '[') {
+            if (++depth > limit) return i;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return std::string::npos;
+}
+
+}  // namespace
+
 bool SceneLoader::ReadDocument(const std::string& path, Json& doc, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open the screen file";
+    std::string read;
+    if (!ReadRegularFile(path, read, error, kMaxScreenBytes)) {
+        error = path + ": cannot open the screen file (" + error + ")";
         return false;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    text_ = buffer.str();
+    text_ = std::move(read);
     file_ = path;
+    // Each level of objects is an object and its list of children; a little more for the
+    // fields of the deepest one.
+    if (const std::size_t at = TooDeep(text_, 2 * kMaxDepth + 8); at != std::string::npos) {
+        error = path + ":" + std::to_string(LineOf(text_, at)) + ": nested more than " +
+                std::to_string(kMaxDepth) + " objects deep";
+        return false;
+    }
     try {
         doc = Json::parse(text_, nullptr, true, /*ignore_comments=*/true);
     } catch (const nlohmann::json::parse_error& e) {
@@ -200,6 +242,8 @@ bool SceneLoader::BuildChecked(const Json& rawNode, ObjRef parent, const std::st
         return false;
     };
     if (!expandError.empty()) return fail(expandError);
+    if (++build.objects > kMaxObjects)
+        return fail("the screen expands to more than " + std::to_string(kMaxObjects) + " objects");
     if (!nameIsText) {
         build.error = Locate(where + ": \"name\" must be a text", "", node["name"].dump());
         return false;
@@ -354,6 +398,51 @@ bool SceneLoader::BuildChecked(const Json& rawNode, ObjRef parent, const std::st
         o.input = input;
         if (!o.text) o.text = TextLabel{};
     }
+    if (node.contains("fill") || node.contains("wide")) {
+        auto placement = std::make_unique<Placement>();
+        if (node.contains("fill")) {
+            const Json& f = node["fill"];
+            const std::string mode = f.is_string() ? f.get<std::string>() : std::string();
+            if (mode == "cover")
+                placement->fill = FillMode::Cover;
+            else if (mode == "stretch")
+                placement->fill = FillMode::Stretch;
+            else if (mode == "width")
+                placement->fill = FillMode::Width;
+            else
+                return fail("\"fill\" must be \"cover\", \"stretch\" or \"width\"");
+        }
+        if (node.contains("wide")) {
+            const Json& w = node["wide"];
+            if (!w.is_object()) return fail("\"wide\" must be {\"anchor\": ..., \"pos\": [x, y]}");
+            placement->hasWide = true;
+            placement->widePosition = o.localPosition;
+            for (const auto& [key, value] : w.items()) {
+                if (key == "anchor" && value.is_string()) {
+                    const std::optional<Anchor> a = ReadAnchor(value.get<std::string>());
+                    if (!a)
+                        return fail("\"wide\" anchor '" + value.get<std::string>() +
+                                    "' is unknown (center, left, right, top, bottom, topLeft, "
+                                    "topRight, bottomLeft, bottomRight)");
+                    placement->anchor = *a;
+                } else if (key == "pos" &&
+                           ParseVec3(value, placement->widePosition, o.localPosition.z)) {
+                } else if (key == "scale") {
+                    Vec3 scale;
+                    if (!ParseVec3(value, scale, 1))
+                        return fail("\"wide\" scale must be a number, [x, y] or [x, y, z]");
+                    placement->wideScale = scale;
+                } else {
+                    return fail("\"wide\" key '" + key +
+                                "' is unknown or has a wrong value (anchor, pos [x, y], scale)");
+                }
+            }
+        }
+        placement->portraitPosition = o.localPosition;
+        placement->portraitScale = o.localScale;
+        o.placement = std::move(placement);
+        app_.NotePlacement(ref);
+    }
     if (node.contains("components")) {
         const Json& list = node["components"];
         if (!list.is_array()) return fail("\"components\" must be a list of {\"class\": ...}");
@@ -371,14 +460,21 @@ bool SceneLoader::BuildChecked(const Json& rawNode, ObjRef parent, const std::st
     if (node.contains("children")) {
         const Json& children = node["children"];
         if (!children.is_array()) return fail("\"children\" must be a list of objects");
+        // Templates can nest objects without the file doing so, even in a loop.
+        if (!children.empty() && build.depth >= kMaxDepth)
+            return fail("objects nested more than " + std::to_string(kMaxDepth) + " deep");
+        ++build.depth;
         int i = 0;
         for (const auto& child : children) {
             if (!BuildObject(
                     child, ref,
                     where + "/" + (name.empty() ? "?" : name) + "[" + std::to_string(i++) + "]",
-                    build))
+                    build)) {
+                --build.depth;
                 return false;
+            }
         }
+        --build.depth;
     }
     return true;
 }
@@ -472,7 +568,7 @@ SceneLoader::Result SceneLoader::LoadFile(const std::string& path) {
             const std::string incName =
                 inc.is_object() ? inc.value("file", std::string()) : inc.get<std::string>();
             const std::string incPath = dir + incName;
-            if (optional && !std::ifstream(incPath)) continue;
+            if (optional && ::access(incPath.c_str(), F_OK) != 0) continue;
             if (!ReadDocument(incPath, extra, error) || !MergeTemplates(extra, incPath, error)) {
                 templates_ = savedTemplates;
                 const auto at = mainText.find("\"include\"");

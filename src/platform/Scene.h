@@ -42,7 +42,13 @@ class SceneLoader {
         std::vector<Component*> components;
         std::vector<PendingFields> fields;
         std::string error;
+        int depth = 0;            // of the object being built
+        std::size_t objects = 0;  // built so far, templates expanded
     };
+    // A screen nests its objects at most this deep and expands to at most this many: deeper
+    // or larger files are refused with their line instead of exhausting the stack or memory.
+    static constexpr int kMaxDepth = 64;
+    static constexpr std::size_t kMaxObjects = 20000;
 
     bool ReadDocument(const std::string& path, nlohmann::ordered_json& doc, std::string& error);
     bool MergeTemplates(const nlohmann::ordered_json& doc, const std::string& file,

@@ -2,8 +2,8 @@
 #include "platform/Tween.h"
 
 #include <algorithm>
-#include <limits>
 #include <cassert>
+#include <limits>
 
 #include "platform/World.h"
 

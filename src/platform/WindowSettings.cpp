@@ -1,13 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/WindowSettings.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+
+#include "platform/RegularFile.h"
 
 namespace pisti {
 
@@ -159,17 +165,27 @@ std::string WindowSettingsPath(const std::string& profilePath) {
 std::optional<WindowPlace> LoadWindowSettings(const std::string& path, std::string& problem) {
     problem.clear();
     std::error_code ec;
-    if (!fs::exists(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    std::string text(kMaxFileBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
+    if (!fs::exists(fs::symlink_status(path, ec))) return std::nullopt;
+    // Opened without blocking and only as a regular file: a pipe in its place would hang the
+    // start while the profile is locked.
     std::string error;
     std::optional<WindowPlace> place;
-    if (in.bad() || (!in.eof() && !in))
-        error = "cannot be read";
-    else
-        place = ParseWindowSettings(text, error);
+    std::string text(kMaxFileBytes + 1, '\0');
+    const int fd = OpenRegularFile(path, O_RDONLY, error);
+    ssize_t got = -1;
+    if (fd >= 0) {
+        std::size_t have = 0;
+        while (have < text.size()) {
+            got = ::read(fd, text.data() + have, text.size() - have);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            have += static_cast<std::size_t>(got);
+        }
+        ::close(fd);
+        text.resize(have);
+        if (got < 0) error = "cannot be read";
+    }
+    if (fd >= 0 && got >= 0) place = ParseWindowSettings(text, error);
     if (!place)
         problem = "window settings " + path + " ignored (" + error + "); the window opens as new";
     return place;

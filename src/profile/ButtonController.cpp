@@ -62,6 +62,8 @@ void ButtonController::OnFrame() {
 
 bool ButtonController::OnKey(std::string_view key) {
     if (key != "Escape") return false;
+    // The table popup over the settings closes first, by itself.
+    if (ObjRef table = GetApp().Find("TablePopup"); table && table->ActiveInTree()) return false;
     if (settingPopup && settingPopup->ActiveInTree()) {
         HideSettings();
         return true;

@@ -195,6 +195,33 @@ void HelpPopups::FillStatistics() {
          Number(Stats::Lost(store)), Heading());
     list->AddSpace(0.2f);
 
+    // The same by table and by target, once a match was played at another table.
+    const bool turkish = Turkish();
+    bool otherTables = false;
+    for (const char* table : {"3", "4", "2v2"})
+        otherTables = otherTables || store.GetInt(Stats::TableKey(table, "Played")) > 0;
+    for (int target : {101, 151})
+        otherTables = otherTables || store.GetInt(Stats::TargetKey(target, "Played")) > 0;
+    if (otherTables) {
+        list->AddLine(turkish ? "Masalar" : "Tables", Heading());
+        const std::pair<const char*, const char*> tables[] = {
+            {"2", turkish ? "1 v 1" : "1 v 1"},
+            {"3", turkish ? "3 oyuncu" : "3 players"},
+            {"4", turkish ? "4 oyuncu" : "4 players"},
+            {"2v2", turkish ? "Eşli 2 v 2" : "Partners 2 v 2"}};
+        for (auto [table, label] : tables)
+            row3(label, Number(store.GetInt(Stats::TableKey(table, "Played"))),
+                 Number(store.GetInt(Stats::TableKey(table, "Won"))),
+                 Number(store.GetInt(Stats::TableKey(table, "Lost"))), Row());
+        for (int target : Stats::kTargets) {
+            const std::string label = (turkish ? "Hedef " : "To ") + std::to_string(target);
+            row3(label.c_str(), Number(store.GetInt(Stats::TargetKey(target, "Played"))),
+                 Number(store.GetInt(Stats::TargetKey(target, "Won"))),
+                 Number(store.GetInt(Stats::TargetKey(target, "Lost"))), Row());
+        }
+        list->AddSpace(0.2f);
+    }
+
     const auto row = [&](const char* label, int value) {
         list->AddLine(label, Row(), -2.3f, Number(value), 2.35f);
     };

@@ -119,6 +119,14 @@ std::vector<HelpTexts::Section> HelpTexts::Rules(bool turkish) {
             {"UZMAN BİLGİSAYAR",
              "Ayarlardan normal oyunlar için uzman bilgisayarı seçebilirsiniz: bu elde açılan her "
              "kartı hatırlar. Turnuva ve günlük görev her zaman normal bilgisayarla oynanır."},
+            {"MASALAR VE ORTAKLAR",
+             "Ayarlardaki Masa düğmesiyle normal oyunlar için 2, 3 ya da 4 kişilik masa veya eşli "
+             "2 v 2 seçilir; hedef 51, 101 ya da 151 puandır. Sıra saatin tersine döner: sizden "
+             "sonra sağınızdaki, sonra karşınızdaki, sonra solunuzdaki atar. 2 v 2'de karşınızdaki "
+             "bilgisayar ortağınızdır, ikinizin aldıkları tek hesaba yazılır. 3 ve 4 kişide "
+             "dağıtım her zaman adildir, en çok kartı tek başına alan 3 puan kazanır (eşitlikte "
+             "kimse) ve son kartlar da sayılır. Bir elin sonunda hedefe ulaşıp herkesten çok puanı "
+             "olan kazanır. Turnuva ve günlük görev hep 1 v 1, 51 puana oynanır."},
         };
     return {
         {"THE GOAL",
@@ -161,6 +169,15 @@ std::vector<HelpTexts::Section> HelpTexts::Rules(bool turkish) {
          "every "
          "card shown this deal. Tournaments and the daily challenge always play the usual "
          "computer."},
+        {"TABLES AND PARTNERS",
+         "The Table button in the settings chooses friendly games of 2, 3 or 4 players each alone, "
+         "or 2 v 2 in partnerships, played to 51, 101 or 151. Turns pass anticlockwise: after you "
+         "the player on your right, then the one opposite, then the one on your left. In 2 v 2 "
+         "the computer opposite is your partner and what either of you takes counts for both. "
+         "With 3 or 4 players the deal is always fair, only a side with strictly the most cards "
+         "gets the 3 points (none on a tie) and the last pile counts too. At the end of a deal a "
+         "side with the target and more than every other wins. Tournaments and the daily "
+         "challenge are always 1 v 1 to 51."},
     };
 }
 

@@ -68,6 +68,13 @@ std::string MatchStatistics::RunEndKey(int division, RunEnd end) {
     return std::string(kPrefix) + "Div" + std::to_string(division) + " Ended " + RunEndName(end);
 }
 
+std::string MatchStatistics::TableKey(std::string_view table, std::string_view what) {
+    return std::string(kPrefix) + "Table " + std::string(table) + " " + std::string(what);
+}
+std::string MatchStatistics::TargetKey(int target, std::string_view what) {
+    return std::string(kPrefix) + "Target " + std::to_string(target) + " " + std::string(what);
+}
+
 std::vector<std::string> MatchStatistics::AllKeys() {
     std::vector<std::string> keys;
     for (Kind kind : kKinds) {
@@ -82,6 +89,10 @@ std::vector<std::string> MatchStatistics::AllKeys() {
         keys.push_back(RunsStartedKey(division));
         for (int end = 0; end < kRunEnds; ++end)
             keys.push_back(RunEndKey(division, static_cast<RunEnd>(end)));
+    }
+    for (const char* what : {"Played", "Won", "Lost"}) {
+        for (const char* table : kTables) keys.push_back(TableKey(table, what));
+        for (int target : kTargets) keys.push_back(TargetKey(target, what));
     }
     return keys;
 }
@@ -110,6 +121,10 @@ void MatchStatistics::Record(KeyValueStore& store, const Match& match) {
             Add(store, RunEndKey(match.division, end), 1);
         }
     }
+    Add(store, TableKey(match.table, "Played"), 1);
+    Add(store, TableKey(match.table, match.won ? "Won" : "Lost"), 1);
+    Add(store, TargetKey(match.target, "Played"), 1);
+    Add(store, TargetKey(match.target, match.won ? "Won" : "Lost"), 1);
     if (match.trophy) Add(store, kTrophies, 1);
     if (match.dateWon) Add(store, kDatesWon, 1);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/KeyValueStore.h"
@@ -26,7 +27,15 @@ class MatchStatistics {
         int stage = 0;                   // the stage the match was played at, 0..3
         bool trophy = false;             // the match won a trophy
         bool dateWon = false;            // the match completed a daily challenge date
+        std::string table = "2";         // "2", "3", "4" or "2v2": who sat at the table
+        int target = 51;                 // the score the match was played to
     };
+    // The table kinds and targets counted on their own.
+    static constexpr const char* kTables[] = {"2", "3", "4", "2v2"};
+    static constexpr int kTargets[] = {51, 101, 151};
+    // "Stats Table 2v2 Played" and so on; "Stats Target 101 Won" and so on.
+    static std::string TableKey(std::string_view table, std::string_view what);
+    static std::string TargetKey(int target, std::string_view what);
 
     // How far a tournament run went: where it ended.
     enum class RunEnd { FirstRound, QuarterFinal, SemiFinal, Final, Champion };

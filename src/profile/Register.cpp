@@ -5,10 +5,11 @@
 #include "profile/HelpPopups.h"
 #include "profile/LandingPageTranslations.h"
 #include "profile/LandingPlayerInfo.h"
-#include "profile/ScrollList.h"
 #include "profile/ScreenBackground.h"
+#include "profile/ScrollList.h"
 #include "profile/SettingTranslations.h"
 #include "profile/StoreNoticeStrip.h"
+#include "profile/TableChoice.h"
 #include "profile/UserPrefsContoller.h"
 
 namespace pisti {
@@ -57,6 +58,28 @@ void RegisterProfileComponents(ComponentRegistry& registry) {
         .Field("title", &ComputerLevelChoice::title)
         .Field("label", &ComputerLevelChoice::label)
         .Op("ChangeComputerLevel", &ComputerLevelChoice::ChangeComputerLevel);
+    registry.Register<TableChoice>("TableChoice")
+        .Field("buttonLabel", &TableChoice::buttonLabel)
+        .Field("buttonTitle", &TableChoice::buttonTitle)
+        .Field("tableCover", &TableChoice::tableCover)
+        .Field("tablePopup", &TableChoice::tablePopup)
+        .Field("title", &TableChoice::title)
+        .Field("playersTitle", &TableChoice::playersTitle)
+        .Field("playersIcon", &TableChoice::playersIcon)
+        .Field("playersText", &TableChoice::playersText)
+        .Field("targetTitle", &TableChoice::targetTitle)
+        .Field("targetIcon", &TableChoice::targetIcon)
+        .Field("targetText", &TableChoice::targetText)
+        .Field("fairTitle", &TableChoice::fairTitle)
+        .Field("fairIcon", &TableChoice::fairIcon)
+        .Field("fairText", &TableChoice::fairText)
+        .Field("note", &TableChoice::note)
+        .Field("okText", &TableChoice::okText)
+        .Op("ShowTable", &TableChoice::ShowTable)
+        .Op("HideTable", &TableChoice::HideTable)
+        .Op("ChangePlayers", &TableChoice::ChangePlayers)
+        .Op("ChangeTarget", &TableChoice::ChangeTarget)
+        .Op("ChangeFairDeal", &TableChoice::ChangeFairDeal);
     registry.Register<ScrollList>("ScrollList")
         .Field("top", &ScrollList::top)
         .Field("bottom", &ScrollList::bottom)

@@ -4,6 +4,7 @@
 #include "game/RunState.h"
 #include "profile/UserPrefsContoller.h"
 #include "table/StageText.h"
+#include "table/TableKind.h"
 #include "table/TableLookup.h"
 
 namespace pisti {
@@ -98,10 +99,14 @@ std::optional<UserPreferences::StageLabelLook> UserPreferences::StageLabelFor(
 
 void UserPreferences::StageLabel() {
     KeyValueStore& store = Store();
-    const auto look =
+    auto look =
         StageLabelFor(UserPrefsContoller::GetGameType(store), Run(*this).tournament.realStage,
                       UserPrefsContoller::GetGameLanguage(store));
     if (!look) return;
+    // A friendly match at another table says which one ("2 v 2 · 101").
+    const TableKind table = TableKind::ForMatch(store, Run(*this).profile.dailyMatch);
+    if (UserPrefsContoller::GetGameType(store) == "Normal" && !table.Classic())
+        look->text = table.Label(UserPrefsContoller::GetGameLanguage(store) == "TR");
     for (StageText* marker : GetApp().GetWorld().FindComponents<StageText>(true)) {
         GameObject& label = marker->Object();
         if (!label.text) continue;

@@ -9,6 +9,7 @@
 #include "table/EndTurnManager.h"
 #include "table/GottenCardsManager.h"
 #include "table/PlayLinks.h"
+#include "table/SeatTableManager.h"
 #include "table/SmallTurnManager.h"
 
 namespace pisti {
@@ -33,10 +34,17 @@ ThrowOutcome Cards::DecideThrow(int deck, int hands, int middle, std::string_vie
 }
 
 bool Cards::CanThrow() const {
+    if (const auto* seats = GetApp().FindComponent<SeatTableManager>(); seats && seats->Active())
+        return seats->HumanMayThrow(Self());
     return Object().Tag() == "Player" && Run(*this).table.playerTurn == 1;
 }
 
 void Cards::OnClick() {
+    // At any table but the classic one the seat table plays the match.
+    if (auto* seats = GetApp().FindComponent<SeatTableManager>(); seats && seats->Active()) {
+        if (!seats->HumanThrow(Self()) && Object().Tag() == "Player") GetApp().Shake(Self());
+        return;
+    }
     if (!CanThrow()) {
         // Refused (not the human's turn): the card only shakes, silently.
         if (Object().Tag() == "Player") GetApp().Shake(Self());

@@ -7,6 +7,7 @@
 #include "opponent/SoundManager.h"
 #include "profile/UserPrefsContoller.h"
 #include "table/PlayerCardHolder.h"
+#include "table/SeatTableManager.h"
 #include "table/Selectable.h"
 #include "table/TableLookup.h"
 #include "table/TurnIndicator.h"
@@ -64,6 +65,10 @@ void DeckManager::OnLoadLate() {
     RequestBanner();
     GetApp().Tweens().SetCapacity(2500, 250);
     playerCardHolder = GetApp().FindComponent<PlayerCardHolder>();
+    if (auto* seats = GetApp().FindComponent<SeatTableManager>(); seats && seats->Active()) {
+        RecordTournamentStage();
+        return;  // the seat table deals its own match
+    }
     table.fourCardNames.clear();
     table.fourCardsPointAdded = false;
     PlayCards();
@@ -295,6 +300,7 @@ Routine DeckManager::ResetGottenCardsIE() {
 }
 
 void DeckManager::OnFrame() {
+    if (auto* seats = GetApp().FindComponent<SeatTableManager>(); seats && seats->Active()) return;
     if (auto* indicator = GetApp().FindComponent<TurnIndicator>()) indicator->PlayerTurnIndicator();
     if (auto* alpha = GetApp().FindComponent<AlphaController>()) alpha->gottenCardsAlpha();
     ScoreColours();

@@ -8,6 +8,7 @@
 #include "profile/UsersInformation.h"
 #include "table/DeckManager.h"
 #include "table/PlayerCardHolder.h"
+#include "table/SeatTableManager.h"
 #include "table/Selectable.h"
 #include "table/StageText.h"
 #include "table/TurnIndicator.h"
@@ -17,6 +18,7 @@ namespace pisti {
 
 // The table and its presentation: deck, card views, layout, feedback, themes.
 void RegisterTableComponents(ComponentRegistry& registry) {
+    registry.Register<SeatTableManager>("SeatTableManager");
     registry.Register<DeckManager>("DeckManager")
         .Field("cardTemplate", &DeckManager::cardTemplate)
         .Field("deckParent", &DeckManager::deckParent)

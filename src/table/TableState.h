@@ -35,6 +35,13 @@ struct TableState {
     std::array<std::string, 12> values{"01", "02", "03", "04", "05", "06",
                                        "07", "08", "09", "11", "12", "13"};
     std::string cardBack;  // picture of every face-down card, from the profile's card colour
+
+    // The computers a table of three or four adds beside the matchmaking's opponent, drawn
+    // with it: the seat to the human's right first, then the left.
+    struct SeatOpponent {
+        std::string name, avatar;
+    };
+    std::vector<SeatOpponent> seatOpponents;
 };
 
 }  // namespace pisti

@@ -10,6 +10,7 @@
 #include "opponent/SoundManager.h"
 #include "profile/MatchStatistics.h"
 #include "profile/UserPrefsContoller.h"
+#include "table/TableKind.h"
 #include "tournament/CoinsManager.h"
 #include "tournament/PayoutManager.h"
 
@@ -222,6 +223,9 @@ void GameEndManager::RecordStatistics(bool won, const std::string& wonDatesBefor
         match.kind = MatchStatistics::Kind::Daily;
     }
     match.dateWon = store.GetString(Prefs::kWonDates) != wonDatesBefore;
+    const TableKind kind = TableKind::ForMatch(store, Run(*this).profile.dailyMatch);
+    match.table = kind.PlayersValue();
+    match.target = kind.target;
     MatchStatistics::Record(store, match);
 }
 
@@ -315,6 +319,70 @@ void GameEndManager::ShowPopup() {
     if (!gameEndContainer) return;
     GetApp().Tweens().Play(FadeTo(gameEndContainer, 1, 0.4f));
     PlayPopupBounce(GetApp(), gameEndContainer, 1.4f);
+}
+
+void GameEndManager::ShowStandings(const std::vector<Standing>& sides, bool turkish) {
+    App& app = GetApp();
+    ObjRef background = app.Find("ContainerBG");
+    if (!background) return;
+    for (const char* name :
+         {"PlayerEndPicture", "CompEndPicture", "PlayerEndTitle", "CompEndTitle", "PlayerEndScore",
+          "ScoreDash", "CompEndScore", "PlayerPistiBadge", "PlayerEndPisti", "CompPistiBadge",
+          "CompEndPisti", "PlayerGameEndCoinsContainer", "CompGameEndCoinsContainer"})
+        if (ObjRef o = app.Find(name)) o->SetActive(false);
+    ObjRef list = app.GetWorld().Create("EndStandings", background);
+    list->localPosition = {0, 0, 0};
+    const float top = sides.size() > 3 ? 0.72f : 0.55f, step = sides.size() > 3 ? 0.56f : 0.66f;
+    auto text = [&](ObjRef parent, const std::string& name, Vec3 at, const std::string& value,
+                    const char* font, float size, Color color, TextAlign align, float fit) {
+        ObjRef o = app.GetWorld().Create(name, parent);
+        o->localPosition = at;
+        o->text.emplace();
+        o->text->text = value;
+        o->text->font = font;
+        o->text->size = size;
+        o->text->color = color;
+        o->text->align = align;
+        o->text->fitWidth = fit;
+        o->text->minSize = size * 0.7f;
+        return o;
+    };
+    auto picture = [&](ObjRef parent, const std::string& name, Vec3 at, float scale,
+                       const std::string& path, Color color) {
+        ObjRef o = app.GetWorld().Create(name, parent);
+        o->localPosition = at;
+        o->localScale = {scale, scale, scale};
+        o->picture.emplace();
+        o->picture->path = path;
+        o->picture->color = color;
+        return o;
+    };
+    const Color ink = Color::Bytes(38, 50, 72, 255);
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+        const Standing& side = sides[i];
+        const std::string id = "EndSide" + std::to_string(i + 1);
+        ObjRef row = app.GetWorld().Create(id, list);
+        row->localPosition = {0, top - step * static_cast<float>(i), 0};
+        if (side.human)
+            picture(row, id + "Band", {0, 0, 0}, 1, "Images/UI/White",
+                    Color::Bytes(255, 214, 90, 70))
+                ->localScale = {108, 13, 1};
+        text(row, id + "Place", {-2.0f, 0, 0}, std::to_string(i + 1) + ".", "Fonts/Title", 0.3f,
+             ink, TextAlign::Center, 0.4f);
+        if (!side.avatar.empty())
+            picture(row, id + "Avatar", {-1.55f, 0, 0}, 0.3f, side.avatar,
+                    Color::Bytes(255, 255, 255));
+        text(row, id + "Name", {-1.2f, 0.0f, 0}, side.name, "Fonts/Bold", 0.24f, ink,
+             TextAlign::Left, 1.75f);
+        text(row, id + "Score", {0.95f, 0, 0}, std::to_string(side.score), "Fonts/Title", 0.36f,
+             side.winner ? WinColor() : LossColor(), TextAlign::Center, 0.9f);
+        picture(row, id + "PistiBadge", {1.5f, 0, 0}, 0.13f,
+                side.human ? "Images/UI/PistiBadgePlayer" : "Images/UI/PistiBadgeComp",
+                Color::Bytes(255, 255, 255));
+        text(row, id + "Pisti", {1.78f, 0, 0}, std::to_string(side.pistis), "Fonts/Bold", 0.22f,
+             ink, TextAlign::Center, 0.4f);
+    }
+    (void)turkish;
 }
 
 void GameEndManager::DailyChallengeAction() {

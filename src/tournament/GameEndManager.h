@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/App.h"
 #include "tournament/CoinsManager.h"
@@ -34,6 +35,15 @@ class GameEndManager : public Component {
     void YouLostPopup();
     // Lowers the selected challenge date's count by the match's pistis and pays its reward once.
     void DailyChallengeAction();
+    // One side of a table of three or four, as the result popup lists it.
+    struct Standing {
+        std::string name, avatar;  // avatar: a picture path
+        int score = 0, pistis = 0;
+        bool human = false, winner = false;
+    };
+    // Lists every side, in the order given (the winner first), in place of the two-side view.
+    void ShowStandings(const std::vector<Standing>& sides, bool turkish);
+
     // Whether the match was decided and stored (the popup opened).
     bool Settled() const { return settled_; }
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tournament/MatchMakingManager.h"
 
+#include "game/RunState.h"
 #include "profile/UserPrefsContoller.h"
+#include "table/TableKind.h"
 #include "tournament/OpponentPicker.h"
 #include "tournament/PageObjects.h"
 
@@ -29,6 +31,9 @@ void MatchMakingManager::OnLoadLate() {
     else
         GetApp().GetLog().WarnOnce("MatchMakingManager.picker",
                                    "MatchMakingManager: no OpponentPicker");
+    const TableKind table = TableKind::ForMatch(Store(), Run(*this).profile.dailyMatch);
+    Run(*this).table.seatOpponents.clear();
+    if (table.ManySeats()) OpponentPicker::PickSeatOpponents(GetApp(), table.seats - 2);
     UserInformationCheck();
     GeneralInformationCheck();
     CountDown();
@@ -49,6 +54,33 @@ void MatchMakingManager::UserInformationCheck() {
     page::SetPicture(app, compAvatar, "MatchMakingManager.compAvatar",
                      "Images/Avatars/" + Prefs::GetCompAvatar(store));
     page::SetText(app, compNameText, "MatchMakingManager.compNameText", Prefs::GetCompName(store));
+    TableOthers();
+}
+
+// A table of three or four names everyone sitting at it; in partnerships the opponent shown
+// across is one of the other side, and the matchmaking's own draw sits opposite as partner.
+void MatchMakingManager::TableOthers() {
+    App& app = GetApp();
+    KeyValueStore& store = Store();
+    ObjRef line = app.GetWorld().FindIncludingInactive("TableOthers");
+    const TableKind table = TableKind::ForMatch(store, Run(*this).profile.dailyMatch);
+    const auto& others = Run(*this).table.seatOpponents;
+    if (!line || !line->text || !table.ManySeats() || others.empty()) return;
+    const bool turkish = Prefs::GetGameLanguage(store) == "TR";
+    std::string text;
+    if (table.teams && others.size() >= 2) {
+        page::SetPicture(app, compAvatar, "MatchMakingManager.compAvatar",
+                         "Images/Avatars/" + others[0].avatar);
+        page::SetText(app, compNameText, "MatchMakingManager.compNameText", others[0].name);
+        text = std::string(turkish ? "Ortağınız: " : "Your partner: ") + Prefs::GetCompName(store) +
+               "\n" + (turkish ? "Rakipler: " : "Opponents: ") + others[0].name + ", " +
+               others[1].name;
+    } else {
+        text = turkish ? "Masada ayrıca: " : "Also at the table: ";
+        for (std::size_t i = 0; i < others.size(); ++i) text += (i ? ", " : "") + others[i].name;
+    }
+    line->text->text = text;
+    line->SetActive(true);
 }
 
 std::string MatchMakingManager::StageLabel(bool tournament, int stage, bool grandFinal,
@@ -80,8 +112,10 @@ void MatchMakingManager::GeneralInformationCheck() {
     if (!tournament) {
         page::SetText(app, gameType, "MatchMakingManager.gameType",
                       page::Pick(turkish, "NORMAL MAÇ", "NORMAL GAME"));
-        page::SetText(app, stageText, "MatchMakingManager.stageText",
-                      StageLabel(false, 0, false, turkish));
+        const TableKind table = TableKind::ForMatch(store, Run(*this).profile.dailyMatch);
+        page::SetText(
+            app, stageText, "MatchMakingManager.stageText",
+            table.Classic() ? StageLabel(false, 0, false, turkish) : table.Label(turkish));
         page::SetActive(app, friendlyMatch, "MatchMakingManager.friendlyMatch", true);
         return;
     }

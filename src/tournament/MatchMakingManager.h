@@ -23,6 +23,7 @@ class MatchMakingManager : public Component {
     // PickOpponent, UserInformationCheck, GeneralInformationCheck, the countdown, banner removed.
     void OnLoadLate() override;
     void UserInformationCheck();
+    void TableOthers();
     void GeneralInformationCheck();
     void CountDown();
 

@@ -35,6 +35,20 @@ void OpponentPicker::PickNumber() {
     LastOpponents();
 }
 
+void OpponentPicker::PickSeatOpponents(App& app, int count) {
+    KeyValueStore& store = app.Store();
+    auto& seats = Run(app).table.seatOpponents;
+    seats.clear();
+    std::vector<std::string> taken{Prefs::GetPlayerAvatar(store), Prefs::GetCompAvatar(store)};
+    while (static_cast<int>(seats.size()) < count) {
+        const int id = app.GetRandom().Range(1, OpponentTable::kCount + 1);
+        const std::string avatar = OpponentTable::AvatarId(id);
+        if (std::find(taken.begin(), taken.end(), avatar) != taken.end()) continue;
+        taken.push_back(avatar);
+        seats.push_back({OpponentTable::Name(id, Prefs::GetGameLanguage(store)), avatar});
+    }
+}
+
 bool OpponentPicker::CheckOpponent() const {
     const auto& recent = Run(*this).tournament.lastSixOpponent;
     return std::find(recent.begin(), recent.end(), std::to_string(opponentId)) != recent.end();

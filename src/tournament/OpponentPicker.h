@@ -17,6 +17,9 @@ class OpponentPicker : public Component {
 
     void PickOpponent();
     void PickNumber();
+    // The other computers of a table of three or four: `count` faces unlike the opponent's,
+    // the player's and each other's, into the table state's seat opponents.
+    static void PickSeatOpponents(App& app, int count);
 
   private:
     bool CheckOpponent() const;  // the drawn id is one of the recent opponents

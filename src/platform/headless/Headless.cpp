@@ -1,15 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/headless/Headless.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <fstream>
+
+#include "platform/RegularFile.h"
 
 namespace pisti {
 
 std::optional<Vec2> ReadPngSize(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
+    std::string error;
+    const int fd = OpenRegularFile(file, O_RDONLY, error);
+    if (fd < 0) return std::nullopt;
     unsigned char header[24];
-    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
+    const bool read = ::read(fd, header, sizeof header) == static_cast<ssize_t>(sizeof header);
+    ::close(fd);
+    if (!read) return std::nullopt;
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     for (int i = 0; i < 8; ++i)
         if (header[i] != kSignature[i]) return std::nullopt;

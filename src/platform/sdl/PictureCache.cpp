@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/sdl/PictureLoad.h"
 #include "platform/sdl/Turning.h"
 
 namespace pisti {

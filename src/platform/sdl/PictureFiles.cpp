@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/headless/Headless.h"
+#include "platform/sdl/PictureLoad.h"
 
 namespace pisti {
 
@@ -36,10 +37,10 @@ std::string PictureFile(const std::string& assetsDir, const std::string& path, i
 
 SDL_Surface* LoadPicture(const std::string& assetsDir, const std::string& path, int& level) {
     for (; level > 0; --level)
-        if (SDL_Surface* loaded = IMG_Load(PictureFile(assetsDir, path, level).c_str()))
+        if (SDL_Surface* loaded = LoadPictureFile(PictureFile(assetsDir, path, level)))
             return loaded;
     SDL_ClearError();
-    return IMG_Load(PictureFile(assetsDir, path, 0).c_str());
+    return LoadPictureFile(PictureFile(assetsDir, path, 0));
 }
 
 namespace {

@@ -128,8 +128,8 @@ void SdlCanvas::DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec
     const Vec2 at = WorldToOutput(view_, m.Apply(centre));
     // Cheap cull: the rotated quad lies inside its bounding circle.
     const float reach = 0.5f * std::hypot(w, h);
-    if (at.x + reach < view_.x || at.x - reach > view_.x + view_.w || at.y + reach < view_.y ||
-        at.y - reach > view_.y + view_.h)
+    if (at.x + reach < 0 || at.x - reach > view_.w + 2 * view_.x || at.y + reach < 0 ||
+        at.y - reach > view_.h + 2 * view_.y)
         return;
     const double degrees = std::atan2(m.b, m.a) * 180.0 / 3.14159265358979;
     const bool mirrored = m.a * m.d - m.b * m.c < 0;
@@ -508,11 +508,13 @@ void SdlCanvas::EndFrame() {
 }
 
 namespace {
-constexpr Uint8 kBars[3] = {12, 20, 16};  // the colour around the view
+constexpr Uint8 kBars[3] = {12, 20, 16};  // where nothing is drawn
 
+// The whole output: the world beyond the table shows too (screens fill it with their
+// background), not only the view of the table world.
 SDL_Rect ViewClip(const ViewRect& view) {
-    return {static_cast<int>(std::lround(view.x)), static_cast<int>(std::lround(view.y)),
-            static_cast<int>(std::lround(view.w)), static_cast<int>(std::lround(view.h))};
+    return {0, 0, static_cast<int>(std::lround(view.w + 2 * view.x)),
+            static_cast<int>(std::lround(view.h + 2 * view.y))};
 }
 }  // namespace
 

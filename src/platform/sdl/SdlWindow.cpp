@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "platform/App.h"
+#include "platform/sdl/PictureLoad.h"
 
 namespace pisti {
 
@@ -60,11 +61,20 @@ void SdlWindow::Prefetch(const WindowPlace& want) {
     const ViewRect view = FitView(want.width, want.height);
     const float scale = want.fullscreen ? 1 : view.PixelsPerUnit() / kPixelsPerUnit;
     // The channel order X11 and most desktops give a window; the canvas converts otherwise.
+    DecodeNew(SDL_PIXELFORMAT_ARGB8888, scale);
+}
+
+void SdlWindow::DecodeNew(std::uint32_t pixelFormat, float viewScale) {
+    // A picture the window has never shown is not in the canvas yet: decoded on a thread of
+    // its own, the frame that first shows several of them (a deal's faces, a popup and its
+    // buttons) waits for the slowest rather than for all of them one after another.
     for (const DrawItem& item : list_.Items())
-        if (item.picture) {
+        if (item.picture && !item.picture->path.empty() &&
+            asked_.insert(item.picture->path).second) {
+            // At the size the canvas will load it for (see PictureCache::Get).
             const Affine& m = item.world;
-            const float drawn = std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d)) * scale;
-            decoder_->Request(item.picture->path, SDL_PIXELFORMAT_ARGB8888, drawn);
+            const float axis = std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
+            decoder_->Request(item.picture->path, pixelFormat, std::max(axis, 1.0f) * viewScale);
         }
 }
 
@@ -177,6 +187,9 @@ bool SdlWindow::Open(const WindowPlace& want, std::string& error) {
     SDL_GetRendererInfo(renderer_, &info);
     app_.GetLog().Info(std::string("renderer ") + (info.name ? info.name : "?"));
     canvas_ = std::make_unique<SdlCanvas>(renderer_, assetsDir_, app_.GetLog(), decoder_.get());
+    int outputWidth = 0, outputHeight = 0;
+    OutputSize(outputWidth, outputHeight);
+    app_.SetViewSize(outputWidth, outputHeight);
     SDL_StartTextInput();
     arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
@@ -185,7 +198,7 @@ bool SdlWindow::Open(const WindowPlace& want, std::string& error) {
 
 void SdlWindow::SetIcon() {
     const std::string file = assetsDir_ + "/Images/AppIcon/64.png";
-    SDL_Surface* icon = IMG_Load(file.c_str());
+    SDL_Surface* icon = LoadPictureFile(file);
     if (!icon) {
         app_.GetLog().Warn("no window icon " + file + ": " + IMG_GetError());
         return;
@@ -294,7 +307,9 @@ void SdlWindow::Handle(const SDL_Event& e) {
 void SdlWindow::Render() {
     int w = 0, h = 0;
     OutputSize(w, h);
+    app_.SetViewSize(w, h);
     list_.Build(app_.GetWorld(), app_.Pictures());
+    DecodeNew(canvas_->PixelFormat(), FitView(w, h).PixelsPerUnit() / kPixelsPerUnit);
     canvas_->Cull(list_, w, h);
     canvas_->Draw(list_, w, h);
 }
@@ -315,6 +330,7 @@ bool SdlWindow::Draw() {
     ShowCursor(app_.Look().handCursor);
     int w = 0, h = 0;
     OutputSize(w, h);
+    app_.SetViewSize(w, h);  // a new size lays the screen out anew before it is drawn
     canvas_->Tick();
     list_.Build(app_.GetWorld(), app_.Pictures());
     // Between moves the table stands still: the frame on screen is still right.
@@ -324,6 +340,7 @@ bool SdlWindow::Draw() {
     std::uint64_t print = shown_;
     if (!same) {
         built_ = whole;
+        DecodeNew(canvas_->PixelFormat(), FitView(w, h).PixelsPerUnit() / kPixelsPerUnit);
         canvas_->Cull(list_, w, h);  // a change under a cover is no reason to draw
         print = list_.Fingerprint();
         same = sameSize && print == shown_;

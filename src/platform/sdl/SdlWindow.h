@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "platform/DrawList.h"
 #include "platform/WindowSettings.h"
@@ -66,6 +67,7 @@ class SdlWindow {
     void SetIcon();
     void NoteWindowedPlace();
     void ShowCursor(bool hand);
+    void DecodeNew(std::uint32_t pixelFormat, float viewScale);
 
     App& app_;
     std::string assetsDir_;
@@ -74,6 +76,7 @@ class SdlWindow {
     std::unique_ptr<PictureDecoder> decoder_;
     std::unique_ptr<SdlCanvas> canvas_;
     DrawList list_;
+    std::unordered_set<std::string> asked_;  // pictures given to the decoder
     std::uint64_t shown_ = 0;  // fingerprint of the frame on screen (what was left uncovered)
     std::uint64_t built_ = 0;  // of the last list built, before leaving out what is covered
     int shownWidth_ = 0, shownHeight_ = 0;

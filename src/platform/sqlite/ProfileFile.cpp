@@ -125,9 +125,12 @@ WalReport ReadWal(const std::string& wal, std::uint32_t fallbackPageSize) {
         want2 = Big32(frame(0) + 12);
     }
     for (std::size_t i = broken; i < frames; ++i) {
-        if (i == 0 && report.headerValid) continue;
+        if (i == broken && report.headerValid) continue;
         if (chained(i, want1, want2) && Big32(frame(i) + 4) != 0) ++report.lostCommits;
     }
+    // The broken frame ended a save of its own when its header says so.
+    if (report.lostCommits && report.headerValid && Big32(frame(broken) + 4) != 0)
+        ++report.lostCommits;
     return report;
 }
 

@@ -137,7 +137,11 @@ bool IsIoError(int rc) {
 // integrity_check reports a page it could not read inside its text ("unable to get the
 // page. error code=266"): that is the disk, not damage.
 bool CheckTextIsIoError(const std::string& check) {
-    return check.find("error code=") != std::string::npos;
+    constexpr std::string_view kCode = "error code=";
+    for (std::size_t at = check.find(kCode); at != std::string::npos;
+         at = check.find(kCode, at + 1))
+        if (IsIoError(std::atoi(check.c_str() + at + kCode.size()))) return true;
+    return false;
 }
 
 // The profile's identity, or nothing when it holds none (made before identities, or empty).

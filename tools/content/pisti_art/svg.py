@@ -22,10 +22,12 @@ FONT_ROBOTO = "Roboto"
 FONT_DISPLAY = "Bebas Neue"
 
 
-def document(width, height, body, defs=""):
+def document(width, height, body, defs="", view=None):
+    """`view`: (w, h) of the drawing's own coordinates when they differ from the pixels."""
+    vw, vh = view or (width, height)
     return (
         f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
-        f'width="{width}" height="{height}" viewBox="0 0 {width} {height}">'
+        f'width="{width}" height="{height}" viewBox="0 0 {vw} {vh}">'
         f"<defs>{defs}</defs>{body}</svg>\n"
     )
 

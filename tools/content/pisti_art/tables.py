@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Table backgrounds (1125x2000, the whole 5.625 x 10 world) and the wooden board containers."""
+"""Table backgrounds (1125x2000, the whole 5.625 x 10 world; a 2400x1000 variant for wide windows)
+and the wooden board containers."""
 
 from .svg import document, linear, radial, shade
 
@@ -53,6 +54,39 @@ def background(name):
     body.append(f'<rect x="24" y="24" width="{BG_W - 48}" height="{BG_H - 48}" rx="48" fill="none" '
                 f'stroke="#ffffff" stroke-opacity="0.12" stroke-width="4"/>')
     return document(BG_W, BG_H, "".join(body), defs)
+
+
+# The same table for windows wider than the table world: 24 x 10 units (as wide as a 2.4:1
+# window), drawn in the portrait picture's units at half its pixel density. The play ring
+# keeps its place and size about the centre; the sashes of the two-colour tables repeat.
+WIDE_W, WIDE_H = 2400, 1000
+WIDE_UNITS_W = WIDE_W * 2
+
+
+def background_wide(name):
+    base, second = BACKGROUNDS[name]
+    w, h = WIDE_UNITS_W, BG_H
+    cx, cy = w // 2, h // 2
+    defs = (radial("table", [(0, shade(base, 1.18)), (0.55, base), (1, shade(base, 0.45))], cy=0.48, r=0.72)
+            + radial("vignette", [(0.6, "#000000", 0), (1, "#000000", 0.55)], r=0.75)
+            + FELT_NOISE)
+    body = [f'<rect width="{w}" height="{h}" fill="url(#table)"/>']
+    if second:
+        bands = []
+        for k in range(-4, 5):
+            y = 330 + 1090 * k - (BG_H - h) // 2
+            bands.append(f'<rect x="-3000" y="{y}" width="{w + 6000}" height="250" fill="{second}" opacity="0.72"/>'
+                         f'<rect x="-3000" y="{y - 12}" width="{w + 6000}" height="8" fill="#ffffff" opacity="0.35"/>'
+                         f'<rect x="-3000" y="{y + 254}" width="{w + 6000}" height="8" fill="#ffffff" opacity="0.35"/>')
+        body.append(f'<g transform="translate({cx - 562} 0) rotate(-28 562 1000)">{"".join(bands)}</g>')
+    body.append(f'<rect width="{w}" height="{h}" fill="url(#felt)"/>')
+    body.append(f'<ellipse cx="{cx}" cy="{cy}" rx="400" ry="330" fill="#ffffff" opacity="0.05"/>'
+                f'<ellipse cx="{cx}" cy="{cy}" rx="400" ry="330" fill="none" stroke="#ffffff" '
+                'stroke-opacity="0.22" stroke-width="5" stroke-dasharray="18 14"/>'
+                f'<ellipse cx="{cx}" cy="{cy}" rx="372" ry="302" fill="none" stroke="#ffe69a" '
+                'stroke-opacity="0.18" stroke-width="3"/>')
+    body.append(f'<rect width="{w}" height="{h}" fill="url(#vignette)"/>')
+    return document(WIDE_W, WIDE_H, "".join(body), defs, view=(w, h))
 
 
 # Board materials: (light, mid, dark, grain colour, recess colour)
@@ -117,6 +151,7 @@ def player_container(theme):
 
 def pictures():
     out = {f"Images/Backgrounds/{n}": background(n) for n in BACKGROUNDS}
+    out.update({f"Images/Backgrounds/{n}Wide": background_wide(n) for n in BACKGROUNDS})
     for theme in MATERIALS:
         out[f"Images/Containers/CardContainer{theme}"] = card_container(theme)
         out[f"Images/Containers/PlayerContainer{theme}"] = player_container(theme)
