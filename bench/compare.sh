@@ -140,7 +140,7 @@ start_once() {
   local first=""
   if [ "$name" = pisti ] || [ "$name" = before ]; then
     for _ in $(seq 60); do
-      first=$(sed -n 's/.*first frame presented at \([0-9]*\).*/\1/p' "$out" | head -n1)
+      first=$(sed -n 's/.*first frame presented.* (at \([0-9]*\) ns).*/\1/p' "$out" | head -n1)
       [ -n "$first" ] && break
       sleep 0.05
     done

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -97,9 +98,9 @@ files:
   window.ini             the window's size, place and fullscreen, beside the profile
   profile.db.lock        held while the game runs: one run at a time on a profile
 
-exit status: 0 done, 1 a script expectation failed, no game data, no display, or the
-  profile is in use by another run,
-2 bad arguments or a bad script.
+exit status: 0 done, 1 a script expectation failed, no game data, no display, the
+  start screen does not load, or the profile is in use by another run, 2 bad arguments
+  or a bad script.
 )";
 
 // GNU's form: name and version, copyright, licence, no warranty.
@@ -361,9 +362,31 @@ class WindowHost : public ScriptHost {
     SdlWindow& window_;
 };
 
+// SIGTERM and SIGINT end the game at once, as a Unix program ends (the profile is saved as
+// it goes); only the window's close button asks first. A signal handler can only set a flag.
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void OnStopSignal(int signal) {
+    stopSignal = signal;
+}
+
+void CatchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+bool StopSignalled(App& app) {
+    if (stopSignal == 0) return false;
+    app.GetLog().Info(std::string("stopped by ") + (stopSignal == SIGINT ? "SIGINT" : "SIGTERM"));
+    return true;
+}
+
 int RunHeadless(App& app, ScriptRunner* runner) {
     constexpr double kFrame = 1.0 / 60.0;
-    while (!app.QuitRequested()) {
+    while (!app.QuitRequested() && !StopSignalled(app)) {
         if (runner) {
             const ScriptRunner::State state = runner->BeforeFrame();
             if (state != ScriptRunner::State::Running) return runner->ExitStatus();
@@ -407,7 +430,7 @@ int RunWindow(App& app, SdlWindow& window, ScriptRunner* runner) {
     double longest = 0.1;  // the most game time the next frame may step
     double stepSeconds = 0, drawSeconds = 0;  // of the last frame
     bool scripted = runner != nullptr;
-    while (!app.QuitRequested()) {
+    while (!app.QuitRequested() && !StopSignalled(app)) {
         if (!window.PumpEvents()) break;
         if (window.Paused()) {
             window.WaitForEvent(100);
@@ -468,6 +491,7 @@ int RunWindow(App& app, SdlWindow& window, ScriptRunner* runner) {
 }
 
 int Main(int argc, char** argv) {
+    const auto startedAt = std::chrono::steady_clock::now();
     std::optional<CommandLine> parsed;
     try {
         parsed = Parse(argc, argv);
@@ -527,6 +551,9 @@ int Main(int argc, char** argv) {
         }
     }
 
+    // SDL would turn the signals into a quit event, which asks during a match.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    CatchStopSignals();
     if (SDL_Init(0) != 0) {
         std::cerr << "pisti: " << SDL_GetError() << '\n';
         return 1;
@@ -625,12 +652,21 @@ int Main(int argc, char** argv) {
         if (cl.headless) app->SetViewSize(cl.width, cl.height);
         std::string start = cl.screen;
         if (start.empty()) start = app->ScreenExists("Splash") ? "Splash" : "Game";
-        app->LoadScreenNow(start);
+        if (!app->LoadScreenNow(start)) {
+            // The reason is on stderr already; a window player gets it in a window too.
+            const std::string message = "The screen '" + start +
+                                        "' could not be loaded, so the game cannot start. Run "
+                                        "pisti --verbose from a terminal to see why.";
+            if (!cl.headless)
+                SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Pişti", message.c_str(), nullptr);
+            return 1;
+        }
 
         std::unique_ptr<SdlWindow> window;
         const std::string windowFile = WindowSettingsPath(cl.game.profilePath);
         if (!cl.headless) {
             window = std::make_unique<SdlWindow>(*app, cl.game.assetsDir);
+            window->startedAt = startedAt;
             WindowPlace want;
             std::string problem;
             if (std::optional<WindowPlace> remembered = LoadWindowSettings(windowFile, problem))

@@ -117,7 +117,8 @@ TEST_F(HouseAdsFlow, RewardedPaysOnceAtTheEndOfItsCountdown) {
     EXPECT_EQ(Paid(), 1);
 }
 
-TEST_F(HouseAdsFlow, RewardedClosedEarlyPaysNothing) {
+// Closing early asks first, pays nothing, and leaves the advertisement to be watched again.
+TEST_F(HouseAdsFlow, RewardedClosedEarlyAsksPaysNothingAndStaysAvailable) {
     for (const char* how : {"button", "Escape", "button at once"}) {
         SCOPED_TRACE(how);
         Start();
@@ -133,13 +134,43 @@ TEST_F(HouseAdsFlow, RewardedClosedEarlyPaysNothing) {
         } else {
             Tap("HouseAdClose");
         }
+        ASSERT_TRUE(Active("HouseAdAsk")) << "the close button asks while the countdown runs";
+        EXPECT_EQ(Obj("HouseAdAskText")->text->text, "Close and lose the reward?");
+        // The countdown waits for the answer; Escape takes the question back.
+        app_->RunFor(3);
+        EXPECT_EQ(Paid(), 0);
+        app_->QueueKey("Escape");
+        app_->Step(kFrame);
+        EXPECT_FALSE(Active("HouseAdAsk"));
+        EXPECT_TRUE(Active("HouseAd"));
+        Tap("HouseAdClose");
+        Tap("HouseAdAskClose");
         EXPECT_FALSE(Active("HouseAd"));
-        app_->RunFor(12);
-        app_->CallIfPresent("AdsManager", "ShowRewardedAd");
         app_->RunFor(12);
         EXPECT_EQ(Coins(), before);
         EXPECT_EQ(Paid(), 0);
+        // Not used up: watched to its end, it pays, once.
+        app_->CallIfPresent("AdsManager", "ShowRewardedAd");
+        app_->Step(kFrame);
+        ASSERT_TRUE(Active("HouseAd"));
+        app_->RunFor(10.2);
+        EXPECT_EQ(Coins(), before + 10000);
+        EXPECT_EQ(Paid(), 1);
+        Tap("HouseAdClose");
+        EXPECT_FALSE(Active("HouseAd")) << "paid: it closes without asking";
     }
+}
+
+TEST_F(HouseAdsFlow, TheCloseQuestionSpeaksTheProfilesLanguage) {
+    Start();
+    Load("LandingPage");
+    UserPrefsContoller::SetGameLanguage(app_->Store(), "TR");
+    app_->CallIfPresent("AdsManager", "ShowRewardedAd");
+    app_->Step(kFrame);
+    Tap("HouseAdClose");
+    EXPECT_EQ(Obj("HouseAdAskText")->text->text, "Kapatıp ödülü kaybetmek istiyor musun?");
+    EXPECT_EQ(Obj("HouseAdAskCloseText")->text->text, "KAPAT");
+    EXPECT_EQ(Obj("HouseAdAskStayText")->text->text, "İZLE");
 }
 
 TEST_F(HouseAdsFlow, InterstitialClosesItselfAfterFiveSecondsOrAtOnce) {
@@ -183,6 +214,7 @@ TEST_F(HouseAdsFlow, QueuedPopupsWaitForTheAdvertisement) {
     EXPECT_FALSE(Active("SupportUsPopup"));
     EXPECT_EQ(Coins(), before);
     Tap("HouseAdClose");
+    Tap("HouseAdAskClose");
     app_->RunFor(0.1);
     EXPECT_TRUE(Active("SupportUsPopup"));
     EXPECT_EQ(Coins(), before + 50000);

@@ -11,6 +11,7 @@
 #include "platform/DrawList.h"
 #include "platform/headless/Headless.h"
 #include "shell/HouseAds.h"
+#include "tournament/GameEndManager.h"
 
 namespace pisti::testing {
 namespace {
@@ -172,6 +173,36 @@ TEST_F(Modals, TheTableWaitsBehindTheSettingsAndTheCloseQuestion) {
         app_->RunFor(4);
         EXPECT_FALSE(app_->StandingStill());
         EXPECT_LT(app_->FindWithTag("Comp").size(), before) << "and throws once the player is back";
+    }
+}
+
+// The interstitial asked for at the end of a match comes when the player leaves the result.
+TEST_F(Modals, TheAdvertisementWaitsUntilThePlayerLeavesTheResult) {
+    for (const char* leave : {"EndGreenButton", "EndHomeButton"}) {
+        SCOPED_TRACE(leave);
+        Load("LandingPage");
+        ClaimGifts();
+        Load("Game");
+        app_->RunFor(3);
+        for (bool won : {true, false}) {
+            auto* end = app_->FindComponent<GameEndManager>();
+            ASSERT_TRUE(end);
+            if (won)
+                end->YouWinPopup();
+            else
+                end->YouLostPopup();  // a second call settles nothing
+            app_->RunFor(3);
+            EXPECT_FALSE(Active("HouseAd")) << "never over the result";
+        }
+        ASSERT_TRUE(Active("GameEndContainer"));
+        Tap(leave);
+        app_->Step(kFrame);
+        EXPECT_TRUE(Active("HouseAd")) << "shown as the player leaves";
+        EXPECT_EQ(app_->CurrentScreen(), "Game");
+        app_->RunFor(5.5);
+        EXPECT_FALSE(Active("HouseAd"));
+        EXPECT_EQ(app_->CurrentScreen(),
+                  std::string(leave) == "EndHomeButton" ? "LandingPage" : "MatchMakingPage");
     }
 }
 

@@ -42,7 +42,11 @@ inline std::vector<rules::Card> CardsOf(std::initializer_list<const char*> codes
 
 inline std::string CodeList(const std::vector<rules::Card>& cards) {
     std::string text;
-    for (rules::Card card : cards) text += (text.empty() ? "" : " ") + rules::CodeOf(card);
+    // Appended piece by piece: "x" + a string trips GCC 12's false -Wrestrict at -O3.
+    for (rules::Card card : cards) {
+        if (!text.empty()) text += ' ';
+        text += rules::CodeOf(card);
+    }
     return text;
 }
 

@@ -3,11 +3,13 @@
 # Installs what is missing (Debian 12 packages), builds, then plays or tests.
 #   bash tools/run.sh play [game options...]   build and start the game
 #   bash tools/run.sh test                     build and run every test
-#   bash tools/run.sh clang                    the same with Clang, as a Release build
+#   bash tools/run.sh clang                    the same with Clang
 #   bash tools/run.sh sanitize                 the same under ASan and UBSan
 #   bash tools/run.sh package                  the Debian packages from debian/, checked
 #   bash tools/run.sh fuzz [SECONDS]           libFuzzer targets (Clang), each SECONDS (60)
-# PISTI_WERROR=ON turns compiler warnings into errors in every build (CI does).
+# PISTI_WERROR=ON turns compiler warnings into errors in every build (CI does);
+# PISTI_BUILD_TYPE=Release (or Debug, MinSizeRel) builds play/test/clang/sanitize so
+# (default RelWithDebInfo).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -38,7 +40,13 @@ install_missing() {
 
 build() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPISTI_WERROR="${PISTI_WERROR:-OFF}" \
+  # A folder the package command of earlier versions configured for /usr/games goes back to
+  # bin/, so that `cmake --install` gives PREFIX/bin/pisti again.
+  if grep -qx 'CMAKE_INSTALL_BINDIR:PATH=games' "$dir/CMakeCache.txt" 2>/dev/null; then
+    set -- -UCMAKE_INSTALL_BINDIR "$@"
+  fi
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="${PISTI_BUILD_TYPE:-RelWithDebInfo}" \
+    -DPISTI_WERROR="${PISTI_WERROR:-OFF}" \
     "$@" >/dev/null
   cmake --build "$dir" -j"$(nproc)"
 }
@@ -56,7 +64,7 @@ case "$mode" in
     (cd build && ctest --output-on-failure -j"$(nproc)")
     ;;
   clang)
-    CC=clang CXX=clang++ build build-clang -DCMAKE_BUILD_TYPE=Release
+    CC=clang CXX=clang++ build build-clang
     (cd build-clang && ctest --output-on-failure -j"$(nproc)")
     ;;
   sanitize)

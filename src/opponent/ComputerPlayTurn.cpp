@@ -113,6 +113,11 @@ void ComputerPlayTurn::FirstComputerTurn() {
 Routine ComputerPlayTurn::PlayComputerTurn() {
     Random& random = GetApp().GetRandom();
     co_await Wait(random.Range(0.5f, 0.8f));
+    // A new hand of a redeal still on its way from the deck, answered at once by the player,
+    // is laid out first (the first hand of a deal has its own layout that sees to it).
+    constexpr int kDeckAfterFirstHand = 40;
+    if (ChildCount(deckParent) < kDeckAfterFirstHand)
+        while (GetApp().Tweens().MovesAny(GetApp().FindWithTag("Comp"))) co_await NextFrame();
     const float o = random.Range(-0.3f, 0.3f);
     const float a = random.Range(-20.0f, 20.0f);
     const Vec3 p = PositionOf(InitialPos);

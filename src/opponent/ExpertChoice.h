@@ -9,8 +9,8 @@
 namespace pisti {
 
 // What the expert computer knows when it throws: its own hand, the open table and the cards
-// it has seen this deal. Nothing hidden (the other hand, the deck order, the face-down middle
-// cards) is in here.
+// it has seen this deal. Nothing hidden (the other hands, the deck order, the face-down middle
+// cards unless its own side took them) is in here; ViewFor builds it from the rules core.
 struct ExpertView {
     std::vector<std::string> hand;  // card codes, in the order the choice indexes them
     std::string top = "F00";        // the top card of the middle pile, "F00" when empty
@@ -51,7 +51,9 @@ int CardIndex(std::string_view code);
 // The expert's throw: the index into `view.hand` with the best expected balance of this
 // exchange (its capture now, less what the other side can expect from the pile it leaves,
 // with the majority bonus and the worth of keeping a jack); once every unseen card must be in
-// the other hand, an exact search to the end of the deal. -1 for an empty hand.
+// the other hand, an exact search to the end of the deal. At three or four seats the seats
+// after this one answer in turn, the partner's takes counting for this side. -1 for an empty
+// hand.
 int ChooseExpertCard(const ExpertView& view);
 
 // Keeps an ExpertView's memory over a deal: every card that showed face up once is seen.

@@ -311,11 +311,34 @@ Routine GameButtonController::NoButtonIE() {
     busy_ = false;
 }
 
+// The advertisement between matches comes when the player leaves the result, never over it;
+// the way out waits until it has closed.
+bool GameButtonController::AdBeforeLeaving(bool playAgain) {
+    auto* end = GetApp().FindComponent<GameEndManager>();
+    if (adAfterResult_ || !end || !end->Settled()) return false;
+    adAfterResult_ = true;
+    GetApp().CallIfPresent("AdsManager", "ShowInterstitial");
+    if (!GetApp().Ads().FullScreenUp()) return false;
+    StartRoutine(LeaveAfterAdIE(playAgain));
+    return true;
+}
+
+Routine GameButtonController::LeaveAfterAdIE(bool playAgain) {
+    co_await NextFrame();
+    while (GetApp().Ads().FullScreenUp()) co_await NextFrame();
+    if (playAgain)
+        PlayAgain();
+    else
+        EndGameHomeButton();
+}
+
 void GameButtonController::EndGameHomeButton() {
+    if (AdBeforeLeaving(false)) return;
     GetApp().LoadScreen("LandingPage");
 }
 
 void GameButtonController::PlayAgain() {
+    if (AdBeforeLeaving(true)) return;
     // Outside a frame the screen loads at once and takes this component with it.
     App& app = GetApp();
     auto& run = Run(*this).tournament;

@@ -57,13 +57,16 @@ class GameButtonController : public Component {
                                             bool gameLost);
 
   private:
+    bool AdBeforeLeaving(bool playAgain);
+    Routine LeaveAfterAdIE(bool playAgain);
     void HoldTable();
     void ReleaseTable();
     Routine AskToCloseIE();
     Routine StayIE();
 
-    bool busy_ = false;     // a popup is moving; a second tap waits for it
-    bool leaving_ = false;  // "yes" was pressed: the screen is being left anyway
+    bool busy_ = false;           // a popup is moving; a second tap waits for it
+    bool leaving_ = false;        // "yes" was pressed: the screen is being left anyway
+    bool adAfterResult_ = false;  // the advertisement between matches had its turn
 };
 
 }  // namespace pisti

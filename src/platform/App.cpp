@@ -495,9 +495,39 @@ void App::DeliverPointer(int kind, Vec2 point, PointerKind pointer) {
         pointerHeld_ = true;
         pressed_ = HitTest(point);
         pressedOver_ = true;
+        pressPoint_ = point;
+        dragged_ = {};
+        dragger_ = nullptr;
         return;
     }
     if (!pointerHeld_) return;
+    // A press that moves further than a finger trembles takes a draggable object along.
+    constexpr float kDragStart = 0.12f;
+    if (!dragged_ && pressed_) {
+        const float dx = point.x - pressPoint_.x, dy = point.y - pressPoint_.y;
+        if (dx * dx + dy * dy > kDragStart * kDragStart)
+            for (const auto& c : pressed_->Components())
+                if (c->lateDone_ && c->Draggable()) {
+                    dragged_ = pressed_;
+                    dragger_ = c.get();
+                    dragger_->OnDragBegin(point);
+                    break;
+                }
+    }
+    if (dragged_) {
+        if (kind == InputEvent::Up) {
+            pointerHeld_ = false;
+            pressed_ = {};
+            ObjRef held = dragged_;
+            dragged_ = {};
+            if (held) dragger_->OnDragEnd(point);  // no tap: the drag decides
+            dragger_ = nullptr;
+        } else if (dragged_) {
+            dragger_->OnDragMove(point);
+        }
+        pressedOver_ = true;
+        return;
+    }
     ObjRef over = HitTest(point);
     pressedOver_ = over == pressed_;
     if (kind == InputEvent::Up) {

@@ -291,6 +291,9 @@ class App {
     bool pointerHeld_ = false;
     ObjRef pressed_;
     bool pressedOver_ = false;   // the held pointer is over the pressed taker
+    Vec2 pressPoint_;            // where the press went down
+    ObjRef dragged_;             // the press moved away with a draggable object
+    Component* dragger_ = nullptr;
     std::optional<Vec2> mouse_;  // last mouse position inside the window
     std::unique_ptr<KeyboardFocus> focus_;
     std::vector<ShakeEntry> shaking_;

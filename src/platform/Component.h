@@ -43,6 +43,12 @@ class Component {
     virtual bool Modal() const { return false; }
     // A finger or the held mouse button moved by this much (world units, y up).
     virtual void OnDrag(Vec2 /*worldDelta*/) {}
+    // Whether a press on this object that moves away carries the object along (a card of the
+    // hand): the pointer then drags it, and its release is no tap. World points, y up.
+    virtual bool Draggable() const { return false; }
+    virtual void OnDragBegin(Vec2 /*worldPoint*/) {}
+    virtual void OnDragMove(Vec2 /*worldPoint*/) {}
+    virtual void OnDragEnd(Vec2 /*worldPoint*/) {}
 
     GameObject& Object() const { return *object_; }
     ObjRef Self() const { return object_->Ref(); }

@@ -69,6 +69,8 @@ class AdsService {
     virtual bool RewardedReady() const = 0;
     // onReward runs when the player has earned the reward.
     virtual void ShowRewarded(std::function<void()> onReward) = 0;
+    // Whether a full-screen advertisement is up now.
+    virtual bool FullScreenUp() const { return false; }
 };
 
 // The seeded random source of the whole run.

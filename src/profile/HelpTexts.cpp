@@ -186,7 +186,8 @@ const HelpTexts::StatisticsLabels& HelpTexts::Statistics(bool turkish) {
 }
 
 const char* HelpTexts::ThrowHint(bool turkish) {
-    return turkish ? "Atmak için bir karta dokun" : "Tap a card to throw it";
+    return turkish ? "Atmak için bir karta dokun ya da 1–4'e bas"
+                   : "Tap a card to throw it, or press 1–4";
 }
 
 const char* HelpTexts::Target(bool turkish) {

@@ -35,11 +35,9 @@ bool AdsManager::RewardedAvailable() const {
     return !removed_ && rewardedAd.created && GetApp().Ads().RewardedReady();
 }
 
-// Loaded once per run: after it has been shown it is used up.
+// Loaded once per run: once watched to its end it is used up; closed early, it stays.
 void AdsManager::ShowRewardedAd() {
     if (!RewardedAvailable()) return;
-    rewardedAd.created = false;
-    rewardedShown_ = true;
     // The service reports no amount or type of its own: the reward is the fixed one.
     GetApp().Ads().ShowRewarded([ref = Self()] {
         if (!ref) return;
@@ -49,6 +47,8 @@ void AdsManager::ShowRewardedAd() {
 }
 
 void AdsManager::HandleUserEarnedReward(const AdReward& reward) {
+    rewardedAd.created = false;
+    rewardedShown_ = true;
     std::ostringstream amount;
     amount << reward.amount;
     GetApp().GetLog().Info("HandleRewardedAdRewarded event received for " + amount.str() + " " +

@@ -40,7 +40,7 @@ class AdsManager : public Component {
     void ShowRewardedAd();
     // Whether ShowRewardedAd would show one now.
     bool RewardedAvailable() const;
-    // Once shown it is not loaded again before the next start of the game.
+    // Once watched to its end it is not loaded again before the next start of the game.
     bool RewardedShownThisRun() const { return rewardedShown_; }
     void HandleUserEarnedReward(const AdReward& reward);
     void RequestInterstitial();

@@ -42,7 +42,7 @@ void HouseAds::ShowRewarded(std::function<void()> onReward) {
 }
 
 void HouseAds::Advance(double seconds) {
-    if (showing_ == Showing::Nothing || seconds <= 0) return;
+    if (showing_ == Showing::Nothing || seconds <= 0 || paused_) return;
     elapsed_ += seconds;
     if (showing_ == Showing::Interstitial && elapsed_ >= kInterstitialSeconds) {
         Close();
@@ -56,7 +56,9 @@ void HouseAds::Advance(double seconds) {
 }
 
 void HouseAds::Close() {
+    if (showing_ == Showing::Rewarded && !rewardPaid_) rewardedReady_ = true;
     showing_ = Showing::Nothing;
+    paused_ = false;
     onReward_ = nullptr;
     elapsed_ = 0;
 }

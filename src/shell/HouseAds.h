@@ -30,8 +30,12 @@ class HouseAds : public AdsService {
     // Game time passing while an advertisement is up: the rewarded one pays when its
     // countdown ends, the interstitial closes itself after its time.
     void Advance(double seconds);
-    // The player's close button: a rewarded advertisement closed before its end pays nothing.
+    // The player's close button: a rewarded advertisement closed before its end pays nothing,
+    // and stays ready to be watched again.
     void Close();
+    // While the player is asked whether to give up the reward, its countdown waits.
+    void SetPaused(bool paused) { paused_ = paused; }
+    bool FullScreenUp() const override { return showing_ != Showing::Nothing; }
 
     Showing Current() const { return showing_; }
     double Elapsed() const { return elapsed_; }
@@ -52,6 +56,7 @@ class HouseAds : public AdsService {
     bool interstitialReady_ = false;
     bool rewardedReady_ = false;
     int promotion_ = 0;
+    bool paused_ = false;
     std::function<void()> onReward_;
 };
 

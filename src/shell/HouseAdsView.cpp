@@ -52,6 +52,7 @@ void HouseAdsView::OnLoadLate() {
                 fillUnits_ = fillWidth_ * px->x / kPixelsPerUnit;
     }
     if (adRoot) adRoot->SetActive(false);
+    if (askRoot) askRoot->SetActive(false);
     if (bannerRoot) bannerRoot->SetActive(false);
     throwHint_ = GetApp().GetWorld().FindIncludingInactive("ThrowHint");
 }
@@ -65,7 +66,10 @@ void HouseAdsView::OnFrame() {
 
 bool HouseAdsView::OnKey(std::string_view key) {
     if (key != "Escape" || !Modal()) return false;
-    CloseAd();
+    if (Asking())
+        KeepWatching();  // Escape takes back the question, the top of the two
+    else
+        CloseAd();
     return true;
 }
 
@@ -74,8 +78,30 @@ bool HouseAdsView::Modal() const {
 }
 
 void HouseAdsView::CloseAd() {
+    HouseAds* ads = Service();
+    if (ads && ads->Current() == HouseAds::Showing::Rewarded && !ads->RewardEarned() && askRoot) {
+        if (Asking()) return;
+        const bool turkish = UserPrefsContoller::GetGameLanguage(Store()) == "TR";
+        SetLabel(askText,
+                 turkish ? "Kapatıp ödülü kaybetmek istiyor musun?" : "Close and lose the reward?");
+        SetLabel(askCloseText, turkish ? "KAPAT" : "CLOSE");
+        SetLabel(askStayText, turkish ? "İZLE" : "WATCH");
+        ads->SetPaused(true);
+        askRoot->SetActive(true);
+        return;
+    }
+    CloseAndLoseReward();
+}
+
+void HouseAdsView::CloseAndLoseReward() {
     if (HouseAds* ads = Service()) ads->Close();
+    if (askRoot) askRoot->SetActive(false);
     if (adRoot) adRoot->SetActive(false);
+}
+
+void HouseAdsView::KeepWatching() {
+    if (HouseAds* ads = Service()) ads->SetPaused(false);
+    if (askRoot) askRoot->SetActive(false);
 }
 
 void HouseAdsView::ShowPromotion(int index, bool turkish) {
@@ -88,6 +114,7 @@ void HouseAdsView::ShowPromotion(int index, bool turkish) {
 
 void HouseAdsView::Refresh(HouseAds& ads, bool turkish) {
     const bool up = ads.Current() != HouseAds::Showing::Nothing;
+    if (!up && Asking()) askRoot->SetActive(false);
     if (adRoot && adRoot->ActiveSelf() != up) {
         adRoot->SetActive(up);
         // Over every popup and the banner, whatever the screen opened before it.

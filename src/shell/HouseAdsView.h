@@ -17,6 +17,8 @@ class HouseAdsView : public Component {
     ObjRef adRibbon, adTitle, adText, adPicture, adCountdown, adProgressFill, adCloseButton;
     ObjRef bannerRoot;
     ObjRef bannerTitle, bannerText, bannerPicture;
+    // "Close and lose the reward?", over the rewarded advertisement while its countdown runs.
+    ObjRef askRoot, askText, askCloseText, askStayText;
 
     struct Promotion {
         const char* picture;
@@ -35,7 +37,11 @@ class HouseAdsView : public Component {
     bool OnKey(std::string_view key) override;
     bool Modal() const override;
 
+    // The close button: asks first while a reward is still to come.
     void CloseAd();
+    void CloseAndLoseReward();
+    void KeepWatching();
+    bool Asking() const { return askRoot && askRoot->ActiveSelf(); }
 
   private:
     HouseAds* Service() const;

@@ -44,7 +44,13 @@ void RegisterShellComponents(ComponentRegistry& registry) {
         .Field("bannerTitle", &HouseAdsView::bannerTitle)
         .Field("bannerText", &HouseAdsView::bannerText)
         .Field("bannerPicture", &HouseAdsView::bannerPicture)
-        .Op("CloseAd", &HouseAdsView::CloseAd);
+        .Field("askRoot", &HouseAdsView::askRoot)
+        .Field("askText", &HouseAdsView::askText)
+        .Field("askCloseText", &HouseAdsView::askCloseText)
+        .Field("askStayText", &HouseAdsView::askStayText)
+        .Op("CloseAd", &HouseAdsView::CloseAd)
+        .Op("CloseAndLoseReward", &HouseAdsView::CloseAndLoseReward)
+        .Op("KeepWatching", &HouseAdsView::KeepWatching);
     registry.Register<RewardedAdOffer>("RewardedAdOffer")
         .Field("offerButton", &RewardedAdOffer::offerButton)
         .Field("offerPopup", &RewardedAdOffer::offerPopup)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "table/Cards.h"
 
+#include <cmath>
+
 #include "opponent/AlignmentManagement.h"
 #include "opponent/ComputerPlayTurn.h"
 #include "opponent/PistiManager.h"
@@ -52,6 +54,43 @@ void Cards::OnClick() {
     }
     ThrowCard();
     if (auto* sound = GetApp().FindComponent<SoundManager>()) sound->ThrowingCard();
+}
+
+void Cards::OnDragBegin(Vec2 worldPoint) {
+    if (!CanThrow()) {
+        GetApp().Shake(Self());
+        return;
+    }
+    dragging_ = true;
+    dragFrom_ = Object().WorldPosition();
+    dragAngles_ = Object().WorldRotation();
+    grip_ = {dragFrom_.x - worldPoint.x, dragFrom_.y - worldPoint.y};
+    GetApp().Tweens().KillTarget(Self());
+}
+
+void Cards::OnDragMove(Vec2 worldPoint) {
+    if (!dragging_) return;
+    Object().SetWorldPosition({worldPoint.x + grip_.x, worldPoint.y + grip_.y, dragFrom_.z});
+}
+
+bool Cards::OverTheMiddle(Vec2 worldPoint) const {
+    ObjRef mid = Named(*this, "MidContainer");
+    if (!mid) return false;
+    const Vec3 m = mid->WorldPosition();
+    // About the pile and the room a thrown card scatters over.
+    return std::fabs(worldPoint.x - m.x) < 1.3f && std::fabs(worldPoint.y - m.y) < 1.1f;
+}
+
+void Cards::OnDragEnd(Vec2 worldPoint) {
+    if (!dragging_) return;
+    dragging_ = false;
+    if (OverTheMiddle(worldPoint) && CanThrow()) {
+        OnClick();
+        return;
+    }
+    auto& tweens = GetApp().Tweens();
+    tweens.Play(MoveTo(Self(), dragFrom_, 0.25f));
+    tweens.Play(RotateTo(Self(), dragAngles_, 0.25f));
 }
 
 void Cards::ThrowCard() {

@@ -36,6 +36,14 @@ class Cards : public Component {
     // cards are thrown by keys 1-4, so focus passes over them.
     bool AnswersTaps() const override { return CanThrow(); }
     bool TakesFocus() const override { return false; }
+    // A card of the hand can be dragged onto the middle: released over it, it is thrown as a
+    // tap throws it; anywhere else it flies back. Out of turn it shakes, as a tap would.
+    bool Draggable() const override { return Object().Tag() == "Player"; }
+    void OnDragBegin(Vec2 worldPoint) override;
+    void OnDragMove(Vec2 worldPoint) override;
+    void OnDragEnd(Vec2 worldPoint) override;
+    // Whether a card released at this point lands on the middle pile.
+    bool OverTheMiddle(Vec2 worldPoint) const;
 
     // deck: cards not yet dealt; hands: cards in both hands, the thrown one included; middle:
     // cards on the pile before the throw; top: lastThrownCard; card: the thrown card's code.
@@ -55,6 +63,9 @@ class Cards : public Component {
 
   private:
     bool CanThrow() const;
+    bool dragging_ = false;
+    Vec3 dragFrom_, dragAngles_;
+    Vec2 grip_;  // the card's centre from the pointer
 };
 
 }  // namespace pisti

@@ -607,16 +607,22 @@ void SeatTableManager::ShowStandings(int winner) {
     for (int side = 0; side < table_.rules.SideCount(); ++side) {
         GameEndManager::Standing row;
         const int seat = SeatOfSide(side);
+        auto nameOf = [&](int at) {
+            const Seat& s = seats_[static_cast<std::size_t>(at)];
+            return at == 0 ? Prefs::GetPlayerName(store)
+                           : (s.name && s.name->text ? s.name->text->text : std::string());
+        };
+        auto avatarOf = [&](int at) {
+            const Seat& s = seats_[static_cast<std::size_t>(at)];
+            return s.avatar && s.avatar->picture ? s.avatar->picture->path : std::string();
+        };
+        row.name = nameOf(seat);
+        row.avatar = avatarOf(seat);
         if (kind_.teams) {
-            row.name = side == table_.SideOf(0) ? (turkish ? "Siz ve ortağınız" : "You and partner")
-                                                : (turkish ? "Rakip takım" : "Opponents");
-        } else {
-            const Seat& s = seats_[static_cast<std::size_t>(seat)];
-            row.name = seat == 0 ? Prefs::GetPlayerName(store)
-                                 : (s.name && s.name->text ? s.name->text->text : "");
+            // Partners sit opposite: seats 0 and 2, 1 and 3.
+            row.name += " & " + nameOf(seat + 2);
+            row.partnerAvatar = avatarOf(seat + 2);
         }
-        if (const Seat& s = seats_[static_cast<std::size_t>(seat)]; s.avatar && s.avatar->picture)
-            row.avatar = s.avatar->picture->path;
         row.score = table_.scores[static_cast<std::size_t>(side)];
         row.pistis = table_.pistis[static_cast<std::size_t>(side)];
         row.human = side == table_.SideOf(0);

@@ -80,7 +80,7 @@ void GameEndManager::YouWinPopup() {
     const bool turkish = Turkish();
     const bool tournament = Prefs::GetGameType(store) == "Tournament";
 
-    GetApp().CallIfPresent("AdsManager", "ShowInterstitial");
+    // The advertisement asked for at the end waits until the player leaves the result.
     if (auto* sound = GetApp().FindComponent<SoundManager>()) sound->WinGameSound();
 
     ShowCover();
@@ -141,7 +141,6 @@ void GameEndManager::YouLostPopup() {
     const bool tournament = Prefs::GetGameType(store) == "Tournament";
 
     run.gameLost = true;
-    GetApp().CallIfPresent("AdsManager", "ShowInterstitial");
     if (auto* sound = GetApp().FindComponent<SoundManager>()) sound->YouLoseSound();
 
     ShowCover();
@@ -330,9 +329,15 @@ void GameEndManager::ShowStandings(const std::vector<Standing>& sides, bool turk
           "ScoreDash", "CompEndScore", "PlayerPistiBadge", "PlayerEndPisti", "CompPistiBadge",
           "CompEndPisti", "PlayerGameEndCoinsContainer", "CompGameEndCoinsContainer"})
         if (ObjRef o = app.Find(name)) o->SetActive(false);
+    if (background->picture)
+        background->picture->path = background->picture->path.find("Won") != std::string::npos
+                                        ? "Images/StableImages/YouWonTablePopup"
+                                        : "Images/StableImages/YouLostTablePopup";
     ObjRef list = app.GetWorld().Create("EndStandings", background);
     list->localPosition = {0, 0, 0};
-    const float top = sides.size() > 3 ? 0.72f : 0.55f, step = sides.size() > 3 ? 0.56f : 0.66f;
+    // The rows sit in the middle of the paper between the title and the buttons.
+    const float step = sides.size() > 3 ? 0.56f : 0.68f;
+    const float top = -0.25f + step * static_cast<float>(sides.size() - 1) / 2;
     auto text = [&](ObjRef parent, const std::string& name, Vec3 at, const std::string& value,
                     const char* font, float size, Color color, TextAlign align, float fit) {
         ObjRef o = app.GetWorld().Create(name, parent);
@@ -363,17 +368,22 @@ void GameEndManager::ShowStandings(const std::vector<Standing>& sides, bool turk
         const std::string id = "EndSide" + std::to_string(i + 1);
         ObjRef row = app.GetWorld().Create(id, list);
         row->localPosition = {0, top - step * static_cast<float>(i), 0};
-        if (side.human)
-            picture(row, id + "Band", {0, 0, 0}, 1, "Images/UI/White",
-                    Color::Bytes(255, 214, 90, 70))
-                ->localScale = {108, 13, 1};
+        // Every side on a band of its own, the human's in gold.
+        picture(row, id + "Band", {0, 0, 0}, 1, "Images/UI/White",
+                side.human ? Color::Bytes(255, 214, 90, 80) : Color::Bytes(214, 222, 236, 110))
+            ->localScale = {104, step * 21, 1};
         text(row, id + "Place", {-2.0f, 0, 0}, std::to_string(i + 1) + ".", "Fonts/Title", 0.3f,
              ink, TextAlign::Center, 0.4f);
+        const float face = side.partnerAvatar.empty() ? -1.55f : -1.66f;
         if (!side.avatar.empty())
-            picture(row, id + "Avatar", {-1.55f, 0, 0}, 0.3f, side.avatar,
+            picture(row, id + "Avatar", {face, 0, 0}, 0.3f, side.avatar,
                     Color::Bytes(255, 255, 255));
-        text(row, id + "Name", {-1.2f, 0.0f, 0}, side.name, "Fonts/Bold", 0.24f, ink,
-             TextAlign::Left, 1.75f);
+        if (!side.partnerAvatar.empty())
+            picture(row, id + "PartnerAvatar", {-1.4f, 0, 0}, 0.3f, side.partnerAvatar,
+                    Color::Bytes(255, 255, 255));
+        const float nameAt = side.partnerAvatar.empty() ? -1.2f : -1.08f;
+        text(row, id + "Name", {nameAt, 0.0f, 0}, side.name, "Fonts/Bold", 0.24f, ink,
+             TextAlign::Left, 1.95f + -1.2f - nameAt - 0.2f);
         text(row, id + "Score", {0.95f, 0, 0}, std::to_string(side.score), "Fonts/Title", 0.36f,
              side.winner ? WinColor() : LossColor(), TextAlign::Center, 0.9f);
         picture(row, id + "PistiBadge", {1.5f, 0, 0}, 0.13f,

@@ -37,7 +37,8 @@ class GameEndManager : public Component {
     void DailyChallengeAction();
     // One side of a table of three or four, as the result popup lists it.
     struct Standing {
-        std::string name, avatar;  // avatar: a picture path
+        std::string name, avatar;   // avatar: a picture path
+        std::string partnerAvatar;  // a partnership's second face
         int score = 0, pistis = 0;
         bool human = false, winner = false;
     };

@@ -443,8 +443,20 @@ void SdlCanvas::Cull(DrawList& list, int outputWidth, int outputHeight) {
     if (any) list.Keep(keep);
 }
 
+std::vector<SdlCanvas::DrawnBox> SdlCanvas::Drawn() const {
+    std::vector<DrawnBox> out;
+    out.reserve(shown_.size());
+    for (const Blit& b : shown_) {
+        const bool text = b.part >= 64 && b.part < 128;
+        out.push_back(
+            {static_cast<const GameObject*>(b.owner), b.part, text, b.x0, b.y0, b.x1, b.y1});
+    }
+    return out;
+}
+
 void SdlCanvas::Plan(const DrawList& list) {
     blits_.clear();
+    labels_.clear();
     planning_ = true;
     const float ppu = view_.PixelsPerUnit();
     for (const DrawItem& item : list.Items()) {
@@ -485,7 +497,11 @@ void SdlCanvas::Plan(const DrawList& list) {
         const float box = label.wrapWidth;
         if (label.align == TextAlign::Left) cx = box > 0 ? -box / 2 + size.x / 2 : size.x / 2;
         if (label.align == TextAlign::Right) cx = box > 0 ? box / 2 - size.x / 2 : -size.x / 2;
-        if (t) DrawQuad(t->texture, item.world, {cx, 0}, size, {1, 1, 1, color.a});
+        if (t) {
+            DrawQuad(t->texture, item.world, {cx, 0}, size, {1, 1, 1, color.a});
+            labels_.push_back(
+                {item.object, label.size * ppu * std::hypot(item.world.c, item.world.d)});
+        }
         if (item.caret)
             DrawCaret(item.world, {cx + size.x / 2 + label.size * 0.06f, 0}, label.size, color);
     }
@@ -627,6 +643,13 @@ OffscreenCanvas::~OffscreenCanvas() {
     canvas_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
+}
+
+void OffscreenCanvas::Render(DrawList& list) {
+    if (!canvas_) return;
+    canvas_->Tick();
+    canvas_->Cull(list, width_, height_);
+    canvas_->Draw(list, width_, height_);
 }
 
 bool OffscreenCanvas::Shoot(DrawList& list, const std::string& file, std::string& error) {

@@ -361,10 +361,13 @@ bool SdlWindow::Draw() {
         }
         if (drawnEver_++ == 0) {  // for start-up measurements, on the wall clock
             const auto since = std::chrono::system_clock::now().time_since_epoch();
+            const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - startedAt);
             app_.GetLog().Info(
-                "first frame presented at " +
+                "first frame presented " + std::to_string(after.count()) + " ms after start (at " +
                 std::to_string(
-                    std::chrono::duration_cast<std::chrono::nanoseconds>(since).count()));
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(since).count()) +
+                " ns)");
         }
         shown_ = print;
         shownWidth_ = w;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,6 +35,9 @@ class SdlWindow {
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // When the program started, for the developer log's first-frame line.
+    std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now();
 
     // Starts decoding the pictures the world shows now, so the first frame finds them ready;
     // worth calling just before Open.

@@ -222,7 +222,7 @@ def date_cell(kind, size=128):
 
 # ---------------------------------------------------------------------------------- stable images
 
-def result_popup(won):
+def result_popup(won, places=True):
     w, h = 1000, 1100
     head = ("#35c46a", "#17803d") if won else ("#5d7aa6", "#34496b")
     defs = (linear("paper", [(0, "#ffffff"), (1, "#eef1f7")]) + linear("head", [(0, head[0]), (1, head[1])])
@@ -230,11 +230,13 @@ def result_popup(won):
     body = [f'<g filter="url(#sh)"><rect x="30" y="110" width="{w - 60}" height="{h - 150}" rx="60" fill="url(#paper)"/></g>',
             f'<clipPath id="top"><rect x="30" y="110" width="{w - 60}" height="{h - 150}" rx="60"/></clipPath>',
             f'<rect x="30" y="110" width="{w - 60}" height="230" fill="url(#head)" clip-path="url(#top)"/>',
-            f'<rect x="30" y="110" width="{w - 60}" height="{h - 150}" rx="60" fill="none" stroke="{GOLD if won else "#9fb0cc"}" stroke-width="10"/>',
-            # The two players' places and the score row.
-            '<circle cx="290" cy="520" r="140" fill="#e8edf5" stroke="#d0d8e6" stroke-width="6"/>',
-            '<circle cx="710" cy="520" r="140" fill="#e8edf5" stroke="#d0d8e6" stroke-width="6"/>',
-            '<rect x="110" y="720" width="780" height="150" rx="40" fill="#f1f4f9" stroke="#dde3ee" stroke-width="4"/>']
+            f'<rect x="30" y="110" width="{w - 60}" height="{h - 150}" rx="60" fill="none" stroke="{GOLD if won else "#9fb0cc"}" stroke-width="10"/>']
+    if places:
+        # The two players' places and the score row.
+        body += ['<circle cx="290" cy="520" r="140" fill="#e8edf5" stroke="#d0d8e6" stroke-width="6"/>',
+                 '<circle cx="710" cy="520" r="140" fill="#e8edf5" stroke="#d0d8e6" stroke-width="6"/>',
+                 '<rect x="110" y="720" width="780" height="150" rx="40" fill="#f1f4f9" stroke="#dde3ee" stroke-width="4"/>']
+    # A table of three or four lists its sides on the plain paper, one row each.
     if won:
         body.append(f'<path d="M500,40 L530,100 L596,108 L548,152 L560,218 L500,186 L440,218 L452,152 L404,108 L470,100 Z" '
                     f'fill="{GOLD}" stroke="#ffffff" stroke-width="8" stroke-linejoin="round"/>')
@@ -244,7 +246,10 @@ def result_popup(won):
         for i in range(26):
             x = 70 + (i * 137) % 860
             y = 380 + (i * 71) % 640
-            if 150 < x < 430 and 380 < y < 660 or 570 < x < 850 and 380 < y < 660 or 110 < x < 890 and 720 < y < 870:
+            if places and (150 < x < 430 and 380 < y < 660 or 570 < x < 850 and 380 < y < 660
+                           or 110 < x < 890 and 720 < y < 870):
+                continue
+            if not places and 90 < x < 910 and 360 < y < 830:
                 continue
             body.append(f'<rect x="{x}" y="{y}" width="30" height="14" rx="4" fill="{confetti[i % 5]}" '
                         f'transform="rotate({(i * 47) % 180} {x} {y})"/>')
@@ -256,8 +261,10 @@ def result_popup(won):
 
 def tournament_badge(label):
     cup = icons.box(_strip(trophy("Master", True, 100)), 58, 22, 96)
+    # The label keeps clear of the cup on the left: long ones get a smaller size.
+    size = min(74, int(420 / (0.42 * len(label))))
     return ribbon(620, 140, "#a81c2e", "#6a0f1b", None, icon=cup) .replace(
-        "</svg>", text(356, 96, label, 74, "#ffffff", FONT_DISPLAY, "bold", "middle",
+        "</svg>", text(382, 70 + size * 0.36, label, size, "#ffffff", FONT_DISPLAY, "bold", "middle",
                        'stroke="#5a0c18" stroke-width="2" letter-spacing="1"') + "</svg>")
 
 
@@ -586,6 +593,8 @@ def pictures():
     st = "Images/StableImages/"
     out[st + "YouWonPopup"] = result_popup(True)
     out[st + "YouLostPopup"] = result_popup(False)
+    out[st + "YouWonTablePopup"] = result_popup(True, places=False)
+    out[st + "YouLostTablePopup"] = result_popup(False, places=False)
     out[st + "TurnuvaMaciIcon"] = tournament_badge("TURNUVA MAÇI")
     out[st + "TournamentGameIcon"] = tournament_badge("TOURNAMENT GAME")
 
