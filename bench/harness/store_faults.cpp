@@ -178,7 +178,7 @@ void KeepSnapshot(int commit, void* user) {
 }
 
 void Kills(const std::string& dir, int rounds) {
-    for (int seed = 1; seed <= 9 * rounds; ++seed) {
+    for (int seed = 1; seed <= 12 * rounds; ++seed) {
         const std::string base = dir + "/base.db";
         std::error_code ec;
         fs::remove_all(dir, ec);
@@ -354,9 +354,16 @@ void Damage(const std::string& dir, int rounds) {
                 const bool has = store->HasKey(key);
                 if (has && Value(*store, key) != value) {
                     // Saves the journal's break took back (older counts) are said, not silent.
-                    if (!(key == Prefs::kGameCount || key == "Player Name") ||
-                        notice.kind != StoreNotice::Kind::JournalDamaged)
-                        code |= 2;  // a wrong value
+                    const bool wentBack = (key == Prefs::kGameCount || key == "Player Name") &&
+                                          notice.kind == StoreNotice::Kind::JournalDamaged;
+                    if (!wentBack) code |= 2;  // a wrong value
+                    if (!wentBack && std::getenv("PISTI_FAULTS_VERBOSE")) {
+                        std::fprintf(stderr, "round %d kind %d: %s is '%s', was '%s' (notice %d)\n",
+                                     round, kind, key.c_str(), Value(*store, key).c_str(),
+                                     value.c_str(), static_cast<int>(notice.kind));
+                        for (const std::string& l : lines)
+                            std::fprintf(stderr, "    %s\n", l.c_str());
+                    }
                 }
                 if (!has && intact.count(key) && key != Prefs::kGameCount && key != "Player Name")
                     code |= 1;  // an intact value lost
@@ -369,6 +376,18 @@ void Damage(const std::string& dir, int rounds) {
                 if (key != "Player Name" && (!store->HasKey(key) || Value(*store, key) != value))
                     onlyLast = false;
             if (differs && notice.kind == StoreNotice::Kind::None) code |= onlyLast ? 32 : 4;
+            if (code & 32) code &= ~2;  // counted as a torn last write instead
+            if (notice.kind == StoreNotice::Kind::JournalDamaged) {
+                // How far back it went: the counts not reached, and the name when it is gone.
+                const int lost = 390 - store->GetInt(Prefs::kGameCount) +
+                                 (store->GetString("Player Name") != "Son Oyuncu");
+                if (notice.savesLost != lost) {
+                    code |= 8;
+                    if (std::getenv("PISTI_FAULTS_VERBOSE"))
+                        std::fprintf(stderr, "round %d: said %d saves, went back %d\n", round,
+                                     notice.savesLost, lost);
+                }
+            }
             if (notice.kind != StoreNotice::Kind::None && lines.empty()) code |= 8;  // untrue
             if (notice.kind == StoreNotice::Kind::Damaged && notice.kept &&
                 notice.kept != static_cast<int>(store->Keys().size()))
@@ -433,7 +452,14 @@ void IoErrors(const std::string& dir, int rounds) {
         auto after = SqliteStore::Open(path, [](const std::string&) {});
         for (const auto& [key, value] : truth) {
             if (!reads && (key == "Coins Amount" || key == "Win Count")) continue;
-            if (!after->HasKey(key) || Value(*after, key) != value) ++g.ioLost;
+            if (!after->HasKey(key) || Value(*after, key) != value) {
+                ++g.ioLost;
+                if (std::getenv("PISTI_FAULTS_VERBOSE"))
+                    std::fprintf(
+                        stderr, "i/o round %d (%s %d-%d, %d files): %s is '%s', was '%s'\n", round,
+                        reads ? "reads" : "writes", from, to, files, key.c_str(),
+                        after->HasKey(key) ? Value(*after, key).c_str() : "absent", value.c_str());
+            }
         }
         if (!reads && (after->GetInt("Coins Amount") != 1 || after->GetInt("Win Count") != 99))
             ++g.ioLost;

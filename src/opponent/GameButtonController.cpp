@@ -260,6 +260,7 @@ Routine GameButtonController::StayIE() {
 
 void GameButtonController::YesButton() {
     if (busy_) return;
+    if (auto* end = GetApp().FindComponent<GameEndManager>()) end->RecordAbandonedMatch();
     if (Run(*this).tournament.popupCase == "CloseGame") {
         // Leaves as the home button's "yes" would, then the game ends.
         leaving_ = true;

@@ -68,7 +68,7 @@ class SqliteStore : public MemoryStore {
     OpenResult OpenDatabase(std::string& reason);
     OpenResult LoadRows(std::string& reason);
     OpenResult CheckJournal(OpenResult loaded, std::string& reason);
-    bool MainFileAlone(std::optional<long long>& identity);
+    bool MainFileAlone(std::optional<long long>& identity, int& identityPage);
     bool CreateSchema();
     bool AddIdentity();
     bool PrepareStatements();

@@ -333,6 +333,21 @@ def pisti_badge(main, size=400):
     return document(size, size, body, defs)
 
 
+def win_badge(size=128):
+    """A won match: a rosette with two ribbon tails and a tick (the trophy means trophies)."""
+    defs = (radial("rose", [(0, "#7dffa4"), (0.65, "#22a653"), (1, "#0f6b33")], cx=0.42, cy=0.38)
+            + linear("tail", [(0, "#e2404f"), (1, "#8e1422")]))
+    s = size / 128
+    body = (f'<g transform="scale({s})">'
+            '<path d="M40,70 L24,122 L42,112 L52,126 L64,80 Z" fill="url(#tail)"/>'
+            '<path d="M88,70 L104,122 L86,112 L76,126 L64,80 Z" fill="url(#tail)"/>'
+            + star(64, 54, 52, 44, GOLD, n=16, extra='stroke="#a86f00" stroke-width="2"')
+            + '<circle cx="64" cy="54" r="38" fill="url(#rose)" stroke="#fff4b8" stroke-width="4"/>'
+            '<path d="M44,55 L58,69 L85,40" stroke="#ffffff" stroke-width="11" fill="none" '
+            'stroke-linecap="round" stroke-linejoin="round"/></g>')
+    return document(size, size, body, defs)
+
+
 def coin(size=128):
     defs = (radial("face", [(0, "#fff4b8"), (0.7, GOLD), (1, "#d08a00")], cx=0.4, cy=0.35)
             + linear("edge", [(0, "#d9950b"), (1, "#8a5a00")]))
@@ -585,6 +600,7 @@ def pictures():
     out[sp + "CardModern"] = card_icon(modern_face("H13"))
     for colour in ("Blue", "Red", "Green", "Black", "Yellow"):
         out[f"{sp}Card{colour}"] = card_icon(card_back(f"{colour}BackOfCard"))
+    out["Images/UI/WinBadge"] = win_badge()
     out[sp + "LanguageTR"] = flag_tr()
     out[sp + "LanguageENG"] = flag_eng()
     out[sp + "SoundOnIcon"] = round_button("Green", icons.speaker(on=True), 160)
