@@ -253,8 +253,12 @@ void WritePlayedProfile(const std::string& path, bool withJournal,
         Prefs::FirstRunEarly(*store, true);
         Prefs::FirstRunLate(*store);
         for (const std::string& key : Stats::AllKeys()) store->SetInt(key, 3);
-        for (int day = 0; day < 300; ++day)
-            store->SetInt("D" + std::to_string(day) + "2026", day % 21);
+        for (int day = 0; day < 300; ++day) {
+            std::string key = std::to_string(day);  // built in steps: GCC's -O3 -Wrestrict
+            key.insert(0, 1, 'D');                  // misreads "D" + ... + "2026"
+            key.append("2026");
+            store->SetInt(key, day % 21);
+        }
         store->SetString(Prefs::kRegDates, std::string(3000, 'r'));
         store->SetInt(Prefs::kGameCount, 378);
         store->SetInt(Prefs::kCoinsAmount, 3585050);

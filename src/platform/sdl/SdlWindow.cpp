@@ -61,21 +61,27 @@ void SdlWindow::Prefetch(const WindowPlace& want) {
     const ViewRect view = FitView(want.width, want.height);
     const float scale = want.fullscreen ? 1 : view.PixelsPerUnit() / kPixelsPerUnit;
     // The channel order X11 and most desktops give a window; the canvas converts otherwise.
-    DecodeNew(SDL_PIXELFORMAT_ARGB8888, scale);
+    DecodeNew(SDL_PIXELFORMAT_ARGB8888, scale, true);
 }
 
-void SdlWindow::DecodeNew(std::uint32_t pixelFormat, float viewScale) {
+void SdlWindow::DecodeNew(std::uint32_t pixelFormat, float viewScale, bool large) {
     // A picture the window has never shown is not in the canvas yet: decoded on a thread of
     // its own, the frame that first shows several of them (a deal's faces, a popup and its
     // buttons) waits for the slowest rather than for all of them one after another.
-    for (const DrawItem& item : list_.Items())
-        if (item.picture && !item.picture->path.empty() &&
-            asked_.insert(item.picture->path).second) {
+    // Later, only small ones: large pictures decoding together would each hold their file's
+    // pixels at once, and the peak of memory matters more than their frame.
+    constexpr float kLargePixels = 512 * 1024;
+    for (const DrawItem& item : list_.Items()) {
+        if (!item.picture || item.picture->path.empty()) continue;
+        const std::string& path = item.picture->path;
+        const std::optional<Vec2> size = app_.Pictures().PictureSize(path);
+        if ((large || (size && size->x * size->y < kLargePixels)) && asked_.insert(path).second) {
             // At the size the canvas will load it for (see PictureCache::Get).
             const Affine& m = item.world;
             const float axis = std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
-            decoder_->Request(item.picture->path, pixelFormat, std::max(axis, 1.0f) * viewScale);
+            decoder_->Request(path, pixelFormat, std::max(axis, 1.0f) * viewScale);
         }
+    }
 }
 
 SdlWindow::~SdlWindow() {

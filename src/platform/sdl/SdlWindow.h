@@ -71,7 +71,7 @@ class SdlWindow {
     void SetIcon();
     void NoteWindowedPlace();
     void ShowCursor(bool hand);
-    void DecodeNew(std::uint32_t pixelFormat, float viewScale);
+    void DecodeNew(std::uint32_t pixelFormat, float viewScale, bool large = false);
 
     App& app_;
     std::string assetsDir_;

@@ -593,6 +593,26 @@ std::string SqliteStore::FinishMoveAside() {
     return carrying;
 }
 
+// The one rollback journal the game itself can leave: a kill while a new, empty profile is
+// switched to write-ahead logging. It was made for a database of no pages, so all SQLite can
+// do with it is empty the file again, and the file holds no profile yet.
+bool SqliteStore::OwnFirstJournal(const std::string& journal) const {
+    std::string error;
+    const int fd = OpenRegularFile(journal, O_RDONLY, error);
+    if (fd < 0) return false;
+    unsigned char header[28] = {};
+    const bool read = ::read(fd, header, sizeof header) == static_cast<ssize_t>(sizeof header);
+    ::close(fd);
+    static constexpr unsigned char kMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+    if (!read || std::memcmp(header, kMagic, sizeof kMagic) != 0) return false;
+    const std::uint32_t originalPages = (std::uint32_t(header[16]) << 24) |
+                                        (std::uint32_t(header[17]) << 16) |
+                                        (std::uint32_t(header[18]) << 8) | header[19];
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path_, ec);
+    return originalPages == 0 && !ec && size <= 4096;
+}
+
 // The store only ever writes a write-ahead journal. A rollback journal beside the profile
 // came from elsewhere (another database's interrupted transaction): SQLite would replay it
 // into the profile, so it is put aside before SQLite can see it.
@@ -600,6 +620,7 @@ void SqliteStore::KeepRollbackJournalAside() {
     const std::string journal = path_ + "-journal";
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(journal, ec))) return;
+    if (OwnFirstJournal(journal)) return;
     const std::string keptAs = FreeAsideName(journal + ".foreign");
     fs::rename(journal, keptAs, ec);
     if (ec) {

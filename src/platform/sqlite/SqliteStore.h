@@ -61,6 +61,7 @@ class SqliteStore : public MemoryStore {
     bool CompanionsAreFiles();
     std::string FinishMoveAside();
     void KeepRollbackJournalAside();
+    bool OwnFirstJournal(const std::string& journal) const;
     void CheckJournalTail();
     bool MoveDamagedAside(const std::string& what, const std::string& reason, bool newer);
     void CarrySalvage(const std::string& keptAs, const Salvage& salvage);
