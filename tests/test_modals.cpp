@@ -255,5 +255,22 @@ TEST_F(Modals, TheThreeCardPopupSaysWhatItShowsAndClosesByAnyKeyOrTapOnIt) {
     }
 }
 
+// Escape is taken while the close question is still coming up: it goes once it is up.
+TEST_F(Modals, EscapeWhileTheCloseQuestionOpensTakesItBack) {
+    Load("LandingPage");
+    ClaimGifts();
+    Load("Game");
+    app_->RunFor(3);
+    ASSERT_TRUE(app_->RequestClose());
+    app_->RunFor(0.1);
+    ASSERT_TRUE(Active("DecisionPopup"));
+    Key("Escape");
+    app_->RunFor(1.5);
+    EXPECT_FALSE(Active("DecisionPopup"));
+    EXPECT_FALSE(Active("PopupCoverFirst"));
+    EXPECT_FALSE(app_->StandingStill());
+    EXPECT_FALSE(app_->QuitRequested());
+}
+
 }  // namespace
 }  // namespace pisti::testing
