@@ -140,7 +140,9 @@ start_once() {
   local first=""
   if [ "$name" = pisti ] || [ "$name" = before ]; then
     for _ in $(seq 60); do
-      first=$(sed -n 's/.*first frame presented.* (at \([0-9]*\) ns).*/\1/p' "$out" | head -n1)
+      # "... presented MS ms after start (at NS ns)", or an older build's "... presented at NS"
+      first=$(sed -n -e 's/.*first frame presented.* (at \([0-9]*\) ns).*/\1/p' \
+        -e 's/.*first frame presented at \([0-9]*\).*/\1/p' "$out" | head -n1)
       [ -n "$first" ] && break
       sleep 0.05
     done
@@ -292,7 +294,7 @@ match_once() {  # match_once NAME SIZE -> $work/match-NAME-SIZE.txt: longest p99
     END {
       if (status != 0 || n == 0) { print "- - -"; exit }
       if (longest == 0) longest = quiet
-      asort(p)
+      for (i = 2; i <= n; i++) { v = p[i]; for (j = i - 1; j > 0 && p[j] > v; j--) p[j + 1] = p[j]; p[j + 1] = v }
       median = (n % 2) ? p[(n + 1) / 2] : (p[n / 2] + p[n / 2 + 1]) / 2
       # The loop ran for about frames / 60 seconds (at least up to the last long frame).
       secs = frames / 60; if (end > secs) secs = end
@@ -330,7 +332,7 @@ micro_once() {  # micro_once NAME BENCH -> "$work/micro-NAME.csv"
   : >"$work/micro-$1.csv"
   for f in 'BM_HeadlessFrame$' 'BM_TweenUpdate10k$' 'BM_Draw.*Window'; do
     "$2" --benchmark_filter="$f" --benchmark_min_time=2 --benchmark_format=csv 2>/dev/null |
-      awk -v tag="$f" 'NR == 1 {print "#header " $0; next} {print}' >>"$work/micro-$1.csv"
+      awk '/^name,/ {print "#header " $0; next} /^"BM_/ {print}' >>"$work/micro-$1.csv"
   done
 }
 micro_of() {  # micro_of NAME BENCHMARK [ns_per_tween] -> its CPU time (us; ms for draws; ns)

@@ -679,7 +679,7 @@ int Main(int argc, char** argv) {
                 want.width = cl.width;
                 want.height = cl.height;
             }
-            window->Prefetch();  // the first screen's pictures decode while the window opens
+            window->Prefetch(want);  // the first screen's pictures decode while the window opens
             std::string error;
             if (!window->Open(want, error)) {
                 std::cerr << "pisti: " << error << '\n';

@@ -148,5 +148,34 @@ TEST_F(DrawCache, OverItsBudgetTheCacheForgetsWhatTheFrameDidNotDraw) {
     EXPECT_LT(tight.PictureBytes(), before);
 }
 
+TEST_F(DrawCache, WhatACoverHidesForAWhileLetsGoOfItsPixelsAndComesBackTheSame) {
+    WriteScene("S", R"({"objects": [
+        {"name": "Panel", "pos": [0, 0], "scale": 2, "picture": "Images/Panel"},
+        {"name": "Cover", "scale": [30, 32], "picture": "Images/Back"}
+    ]})");
+    MakeTestApp();
+    ASSERT_TRUE(app().LoadScreenNow("S"));
+    ObjRef panel = app().GetWorld().Find("Panel"), cover = app().GetWorld().Find("Cover");
+    ASSERT_TRUE(panel && cover);
+    Target a, b, c;
+    SdlCanvas covered(a.renderer, (dir_ / "assets").string(), app().GetLog());
+    Run(covered, a.renderer, 5, true);
+    const std::size_t early = covered.PictureBytes();
+    Run(covered, a.renderer, 150, true);
+    // Hidden for seconds, the panel holds no more than if it were not there at all.
+    panel->SetActive(false);
+    SdlCanvas without(b.renderer, (dir_ / "assets").string(), app().GetLog());
+    Run(without, b.renderer, 155, true);
+    EXPECT_GT(early, without.PictureBytes() + 256 * 1024) << "the hidden panel was held at first";
+    EXPECT_EQ(covered.PictureBytes(), without.PictureBytes());
+    // Uncovered, it looks as it would have had it never been let go of.
+    panel->SetActive(true);
+    cover->SetActive(false);
+    const Shot uncovered = Run(covered, a.renderer, 5, true);
+    SdlCanvas fresh(c.renderer, (dir_ / "assets").string(), app().GetLog());
+    const Shot first = Run(fresh, c.renderer, 5, true);
+    EXPECT_TRUE(uncovered.pixels == first.pixels);
+}
+
 }  // namespace
 }  // namespace pisti::testing

@@ -52,6 +52,10 @@ struct Case {
     bool mostlyStill;  // most frames change only a small part of the screen
     std::vector<std::pair<int, const char*>> taps = {};  // at frame, on
 };
+// Test names and failures show the screen and size, not the case's bytes.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.screen << " " << c.width << "x" << c.height;
+}
 
 class DrawChanges : public ::testing::TestWithParam<Case> {};
 

@@ -121,5 +121,21 @@ TEST_F(DrawTurned, ALargePictureTurnedByTheCanvasLooksLikeSdlTurningIt) {
     ExpectAlike(Draw(1), Draw(1, true));
 }
 
+TEST_F(DrawTurned, SmallPicturesTurnedByTheCanvasLookLikeSdlTurningThem) {
+    // Card-sized, tinted, see-through and mirrored ones among them, at angles a throw passes.
+    WriteScene("S", R"({"objects": [
+        {"name": "A", "pos": [-1.2, 2], "rot": 12, "scale": 3.5,
+         "picture": {"path": "Images/Quad", "color": [255, 200, 120, 220]}},
+        {"name": "B", "pos": [1.2, 2], "rot": -33, "scale": [-3, 3], "picture": "Images/Quad"},
+        {"name": "C", "pos": [-1.2, -2], "rot": 95, "scale": 4,
+         "picture": {"path": "Images/Quad", "color": [255, 255, 255, 140]}},
+        {"name": "D", "pos": [1.2, -2], "rot": 171, "scale": [2.5, 4], "picture": "Images/Quad"}
+    ]})");
+    MakeTestApp();
+    ASSERT_TRUE(app().LoadScreenNow("S"));
+    app().Step(1.0 / 60);
+    ExpectAlike(Draw(1), Draw(1, true));
+}
+
 }  // namespace
 }  // namespace pisti::testing

@@ -10,7 +10,10 @@
 #include "game/RunState.h"
 #include "platform/DrawList.h"
 #include "platform/headless/Headless.h"
+#include "profile/MatchStatistics.h"
+#include "profile/UserPrefsContoller.h"
 #include "shell/HouseAds.h"
+#include "table/ThreeCardManager.h"
 #include "tournament/GameEndManager.h"
 
 namespace pisti::testing {
@@ -204,6 +207,69 @@ TEST_F(Modals, TheAdvertisementWaitsUntilThePlayerLeavesTheResult) {
         EXPECT_EQ(app_->CurrentScreen(),
                   std::string(leave) == "EndHomeButton" ? "LandingPage" : "MatchMakingPage");
     }
+}
+
+// A tournament match given up by closing the game is played and lost; a friendly is not counted.
+TEST_F(Modals, AMatchGivenUpByTheCloseQuestionCountsAsLostInATournament) {
+    using Stats = MatchStatistics;
+    for (const char* type : {"Tournament", "Normal"}) {
+        SCOPED_TRACE(type);
+        SetUp();
+        Load("LandingPage");
+        UserPrefsContoller::SetGameType(app_->Store(), type);
+        app_->Store().SetString("Last Tournament", "Div1");
+        Load("Game");
+        app_->RunFor(3);
+        ASSERT_TRUE(app_->RequestClose());
+        app_->RunFor(1);
+        Tap("YesButton");
+        EXPECT_TRUE(app_->QuitRequested());
+        const bool tournament = std::string(type) == "Tournament";
+        EXPECT_EQ(app_->Store().GetInt(Stats::PlayedKey(Stats::Kind::Tournament)),
+                  tournament ? 1 : 0);
+        EXPECT_EQ(app_->Store().GetInt(Stats::LostKey(Stats::Kind::Tournament)),
+                  tournament ? 1 : 0);
+        EXPECT_EQ(app_->Store().GetInt(Stats::PlayedKey(Stats::Kind::Friendly)), 0);
+    }
+}
+
+TEST_F(Modals, TheThreeCardPopupSaysWhatItShowsAndClosesByAnyKeyOrTapOnIt) {
+    Load("LandingPage");
+    ClaimGifts();
+    Load("Game");
+    app_->RunFor(3);
+    for (const char* how : {"Escape", "Return", "Enter", "tap on the panel", "tap beside it"}) {
+        SCOPED_TRACE(how);
+        app_->FindComponent<ThreeCardManager>()->showThreeCard();
+        app_->RunFor(0.3);  // still opening: it closes all the same
+        ASSERT_TRUE(Active("ThreeCardPopupContainer"));
+        EXPECT_EQ(Obj("ThreeCardCaption")->text->text, "The three face-down cards you took");
+        const std::string h = how;
+        if (h == "tap on the panel")
+            Tap("ThreeCardCaption");
+        else if (h == "tap beside it")
+            app_->QueueTap({-2.5f, -4.6f}), app_->Step(kFrame);
+        else
+            Key(h);
+        EXPECT_FALSE(Active("ThreeCardPopupContainer"));
+    }
+}
+
+// Escape is taken while the close question is still coming up: it goes once it is up.
+TEST_F(Modals, EscapeWhileTheCloseQuestionOpensTakesItBack) {
+    Load("LandingPage");
+    ClaimGifts();
+    Load("Game");
+    app_->RunFor(3);
+    ASSERT_TRUE(app_->RequestClose());
+    app_->RunFor(0.1);
+    ASSERT_TRUE(Active("DecisionPopup"));
+    Key("Escape");
+    app_->RunFor(1.5);
+    EXPECT_FALSE(Active("DecisionPopup"));
+    EXPECT_FALSE(Active("PopupCoverFirst"));
+    EXPECT_FALSE(app_->StandingStill());
+    EXPECT_FALSE(app_->QuitRequested());
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ using test::LogLines;
 using test::ScratchDir;
 
 enum class Kind { Memory, Sqlite };
+void PrintTo(Kind kind, std::ostream* os) {
+    *os << (kind == Kind::Memory ? "Memory" : "Sqlite");
+}
 
 class StoreContract : public ::testing::TestWithParam<Kind> {
   protected:

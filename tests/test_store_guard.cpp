@@ -132,6 +132,41 @@ TEST(ProfileGuard, AMoveAsideAKillInterruptedIsFinishedOnTheNextStart) {
     EXPECT_TRUE(next.lines.empty());
 }
 
+// The rollback journal of a new profile killed while it was switched to write-ahead logging
+// is the game's own: it holds no page and can only empty a file that holds nothing yet.
+TEST(ProfileGuard, TheJournalOfANewProfileKilledAtItsFirstWriteIsNotForeign) {
+    for (const std::size_t mainSize : {std::size_t(0), std::size_t(4096)}) {
+        ScratchDir dir;
+        const std::string path = dir / "profile.db";
+        WriteBytes(path, std::string(mainSize, '\0'));
+        std::string journal(512, '\0');
+        const unsigned char head[28] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7, 0, 0,
+                                        0,    0,    0,    0,    0,    7,    0,    0,    0, 0,
+                                        0,    0,    2,    0,    0,    0,    16,   0};
+        journal.replace(0, sizeof head, reinterpret_cast<const char*>(head), sizeof head);
+        WriteBytes(path + "-journal", journal);
+        LogLines log;
+        auto store = SqliteStore::Open(path, log.Sink());
+        EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+        EXPECT_TRUE(store->Healthy());
+        store->SetInt("Game Count", 1);
+        store.reset();
+        EXPECT_EQ(SqliteStore::Open(path)->GetInt("Game Count"), 1);
+    }
+    // The same journal beside a profile with something in it would empty it: kept aside.
+    ScratchDir dir;
+    const std::string path = dir / "profile.db";
+    WriteProfile(path, 26);
+    std::string journal(512, '\0');
+    const unsigned char magic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+    journal.replace(0, 8, reinterpret_cast<const char*>(magic), 8);
+    WriteBytes(path + "-journal", journal);
+    LogLines log;
+    auto store = SqliteStore::Open(path, log.Sink());
+    EXPECT_EQ(store->GetInt("Game Count"), 26);
+    EXPECT_EQ(store->Notice().kind, StoreNotice::Kind::ForeignJournal);
+}
+
 // A pipe where the game expects a file it reads would hang it in open() or read(), while it
 // holds the profile's lock.
 TEST(ProfileGuard, PipesInThePlaceOfFilesAreRefusedAtOnce) {

@@ -58,9 +58,12 @@ void ChangeBytes(const std::string& path, const std::string& from, const std::st
 // The 40 date keys of the sound profile that are still there and whole.
 int WholeDateKeys(SqliteStore& s) {
     int whole = 0;
-    for (int i = 0; i < 40; ++i)
-        whole += s.GetString(std::string("0").append(std::to_string(i)).append("122026")) ==
-                 std::string(200, 'd');
+    for (int i = 0; i < 40; ++i) {
+        std::string key = std::to_string(i);  // in steps: GCC's -O3 -Wrestrict misreads
+        key.insert(0, 1, '0');                // "0" + ... + "122026" here
+        key.append("122026");
+        whole += s.GetString(key) == std::string(200, 'd');
+    }
     return whole;
 }
 

@@ -186,8 +186,8 @@ TEST(WideGame, TapsReachTheSideContentAndTheTableStaysAsItIs) {
             const Vec2 out = WorldToOutput(view, {c.x, c.y});
             EXPECT_GT(out.x, 0);
             EXPECT_LT(out.x, ow);
-            return app->HitTest(WindowToWorld(win.w, win.h, ow, oh,
-                                              {out.x / win.density, out.y / win.density}));
+            return app->HitTest(
+                WindowToWorld(win.w, win.h, ow, oh, {out.x / win.density, out.y / win.density}));
         };
         ObjRef settings = app->Find("SettingsButton");
         EXPECT_GT(std::fabs(settings->WorldPosition().x), kWorldWidth / 2);  // beside the table

@@ -178,7 +178,7 @@ void KeepSnapshot(int commit, void* user) {
 }
 
 void Kills(const std::string& dir, int rounds) {
-    for (int seed = 1; seed <= 9 * rounds; ++seed) {
+    for (int seed = 1; seed <= 12 * rounds; ++seed) {
         const std::string base = dir + "/base.db";
         std::error_code ec;
         fs::remove_all(dir, ec);
@@ -253,9 +253,12 @@ void WritePlayedProfile(const std::string& path, bool withJournal,
         Prefs::FirstRunEarly(*store, true);
         Prefs::FirstRunLate(*store);
         for (const std::string& key : Stats::AllKeys()) store->SetInt(key, 3);
-        // Appended, not "D" + std::to_string(day): GCC 12 warns falsely (-Wrestrict) at -O3.
-        for (int day = 0; day < 300; ++day)
-            store->SetInt(std::string("D").append(std::to_string(day)).append("2026"), day % 21);
+        for (int day = 0; day < 300; ++day) {
+            std::string key = std::to_string(day);  // built in steps: GCC's -O3 -Wrestrict
+            key.insert(0, 1, 'D');                  // misreads "D" + ... + "2026"
+            key.append("2026");
+            store->SetInt(key, day % 21);
+        }
         store->SetString(Prefs::kRegDates, std::string(3000, 'r'));
         store->SetInt(Prefs::kGameCount, 378);
         store->SetInt(Prefs::kCoinsAmount, 3585050);
@@ -355,9 +358,16 @@ void Damage(const std::string& dir, int rounds) {
                 const bool has = store->HasKey(key);
                 if (has && Value(*store, key) != value) {
                     // Saves the journal's break took back (older counts) are said, not silent.
-                    if (!(key == Prefs::kGameCount || key == "Player Name") ||
-                        notice.kind != StoreNotice::Kind::JournalDamaged)
-                        code |= 2;  // a wrong value
+                    const bool wentBack = (key == Prefs::kGameCount || key == "Player Name") &&
+                                          notice.kind == StoreNotice::Kind::JournalDamaged;
+                    if (!wentBack) code |= 2;  // a wrong value
+                    if (!wentBack && std::getenv("PISTI_FAULTS_VERBOSE")) {
+                        std::fprintf(stderr, "round %d kind %d: %s is '%s', was '%s' (notice %d)\n",
+                                     round, kind, key.c_str(), Value(*store, key).c_str(),
+                                     value.c_str(), static_cast<int>(notice.kind));
+                        for (const std::string& l : lines)
+                            std::fprintf(stderr, "    %s\n", l.c_str());
+                    }
                 }
                 if (!has && intact.count(key) && key != Prefs::kGameCount && key != "Player Name")
                     code |= 1;  // an intact value lost
@@ -370,6 +380,18 @@ void Damage(const std::string& dir, int rounds) {
                 if (key != "Player Name" && (!store->HasKey(key) || Value(*store, key) != value))
                     onlyLast = false;
             if (differs && notice.kind == StoreNotice::Kind::None) code |= onlyLast ? 32 : 4;
+            if (code & 32) code &= ~2;  // counted as a torn last write instead
+            if (notice.kind == StoreNotice::Kind::JournalDamaged) {
+                // How far back it went: the counts not reached, and the name when it is gone.
+                const int lost = 390 - store->GetInt(Prefs::kGameCount) +
+                                 (store->GetString("Player Name") != "Son Oyuncu");
+                if (notice.savesLost != lost) {
+                    code |= 8;
+                    if (std::getenv("PISTI_FAULTS_VERBOSE"))
+                        std::fprintf(stderr, "round %d: said %d saves, went back %d\n", round,
+                                     notice.savesLost, lost);
+                }
+            }
             if (notice.kind != StoreNotice::Kind::None && lines.empty()) code |= 8;  // untrue
             if (notice.kind == StoreNotice::Kind::Damaged && notice.kept &&
                 notice.kept != static_cast<int>(store->Keys().size()))
@@ -434,7 +456,14 @@ void IoErrors(const std::string& dir, int rounds) {
         auto after = SqliteStore::Open(path, [](const std::string&) {});
         for (const auto& [key, value] : truth) {
             if (!reads && (key == "Coins Amount" || key == "Win Count")) continue;
-            if (!after->HasKey(key) || Value(*after, key) != value) ++g.ioLost;
+            if (!after->HasKey(key) || Value(*after, key) != value) {
+                ++g.ioLost;
+                if (std::getenv("PISTI_FAULTS_VERBOSE"))
+                    std::fprintf(
+                        stderr, "i/o round %d (%s %d-%d, %d files): %s is '%s', was '%s'\n", round,
+                        reads ? "reads" : "writes", from, to, files, key.c_str(),
+                        after->HasKey(key) ? Value(*after, key).c_str() : "absent", value.c_str());
+            }
         }
         if (!reads && (after->GetInt("Coins Amount") != 1 || after->GetInt("Win Count") != 99))
             ++g.ioLost;

@@ -207,6 +207,7 @@ Routine GameButtonController::HomeButtonIE() {
     co_await Wait(0.4);
     if (settingPopup) settingPopup->SetActive(false);
     busy_ = false;
+    AnswerNoIfAsked();
 }
 
 bool GameButtonController::MatchAtStake() const {
@@ -246,6 +247,13 @@ Routine GameButtonController::AskToCloseIE() {
     co_await Wait(0.4);
     if (settingsOpen && settingPopup) settingPopup->SetActive(false);
     busy_ = false;
+    AnswerNoIfAsked();
+}
+
+void GameButtonController::AnswerNoIfAsked() {
+    if (!noWhenOpen_) return;
+    noWhenOpen_ = false;
+    if (Shown(decisionPopup)) NoButton();
 }
 
 Routine GameButtonController::StayIE() {
@@ -260,6 +268,7 @@ Routine GameButtonController::StayIE() {
 
 void GameButtonController::YesButton() {
     if (busy_) return;
+    if (auto* end = GetApp().FindComponent<GameEndManager>()) end->RecordAbandonedMatch();
     if (Run(*this).tournament.popupCase == "CloseGame") {
         // Leaves as the home button's "yes" would, then the game ends.
         leaving_ = true;
@@ -289,7 +298,11 @@ Routine GameButtonController::YesButtonIE() {
 }
 
 void GameButtonController::NoButton() {
-    if (busy_) return;
+    if (busy_) {
+        // Asked while the question is still coming up: it goes once it is up.
+        noWhenOpen_ = true;
+        return;
+    }
     busy_ = true;
     if (Run(*this).tournament.popupCase == "CloseGame") {
         StartRoutine(StayIE());  // straight back to the match

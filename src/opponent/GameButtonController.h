@@ -59,6 +59,7 @@ class GameButtonController : public Component {
   private:
     bool AdBeforeLeaving(bool playAgain);
     Routine LeaveAfterAdIE(bool playAgain);
+    void AnswerNoIfAsked();
     void HoldTable();
     void ReleaseTable();
     Routine AskToCloseIE();
@@ -66,6 +67,7 @@ class GameButtonController : public Component {
 
     bool busy_ = false;           // a popup is moving; a second tap waits for it
     bool leaving_ = false;        // "yes" was pressed: the screen is being left anyway
+    bool noWhenOpen_ = false;     // "no" (or Escape) came while the question was opening
     bool adAfterResult_ = false;  // the advertisement between matches had its turn
 };
 

@@ -599,6 +599,8 @@ void App::DeliverKey(const std::string& key) {
     };
     // A list that scrolls takes the up and down arrows before the focus ring does.
     if ((key == "Up" || key == "Down") && toComponents()) return;
+    // A page that covers the game answers Return itself (it closes), before the focus ring.
+    if (modal && (key == "Return" || key == "Enter") && toComponents()) return;
     if (focus_->HandleKey(key)) return;
     const bool used = toComponents();
     // Escape closes the popup on top, else goes back a screen, unless a component did more.

@@ -31,7 +31,10 @@ void DrawList::Visit(const World& world, PictureService& pictures, const GameObj
     if (o.localScale.x == 0 || o.localScale.y == 0) return;  // nothing below shows either
     if (!hidden_.empty() && std::find(hidden_.begin(), hidden_.end(), o.Id()) != hidden_.end())
         return;
-    if (o.input && o.text && !o.text->text.empty() && !o.input->placeholderPath.empty()) {
+    // The placeholder goes once the field holds text, or has the caret (which would run
+    // through it).
+    if (o.input && o.text && (!o.text->text.empty() || o.input->focused) &&
+        !o.input->placeholderPath.empty()) {
         ObjRef placeholder = o.FindPath(o.input->placeholderPath);
         if (!placeholder) placeholder = world.FindPath(o.input->placeholderPath);
         if (placeholder) hidden_.push_back(placeholder->Id());

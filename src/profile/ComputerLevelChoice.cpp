@@ -34,6 +34,10 @@ void ComputerLevelChoice::Show() {
     SetLabel(label, HelpTexts::OpponentName(turkish, expert));
     const char* picture = expert ? "Images/UI/RoundButtonGold" : "Images/UI/RoundButtonGreen";
     if (Object().picture && Object().picture->path != picture) Object().picture->path = picture;
+    // White does not read on gold: the Expert state writes in dark brown (over 7:1).
+    const Color ink = expert ? Color::Bytes(58, 30, 0) : Color::Bytes(255, 255, 255);
+    for (const ObjRef& text : {title, label})
+        if (text && text->text) text->text->color = Color{ink.r, ink.g, ink.b, text->text->color.a};
 }
 
 }  // namespace pisti

@@ -251,9 +251,13 @@ void HelpPopups::FillStatistics() {
         if (!used) continue;
         if (!any) {
             list->AddLine(t.runsNote, Small());
-            std::vector<ScrollList::Cell> header;
-            for (int c = 0; c < 6; ++c) header.push_back({t.runColumns[c], runColumns[c]});
-            list->AddRow({}, header, Small());
+            // The heads take turns on two lines: side by side they would run together.
+            for (int line = 0; line < 2; ++line) {
+                std::vector<ScrollList::Cell> header;
+                for (int c = line; c < 6; c += 2)
+                    header.push_back({t.runColumns[c], runColumns[c]});
+                list->AddRow({}, header, Small());
+            }
         }
         any = true;
         std::vector<ScrollList::Cell> cells;

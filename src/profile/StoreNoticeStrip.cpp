@@ -87,9 +87,10 @@ std::string StoreNoticeStrip::TextFor(const StoreNotice& notice, const std::stri
             break;
         }
         case Kind::Unwritable:
-            text = tr ? "Profil dosyası şu an yazılamıyor (disk dolu ya da salt okunur)."
-                      : "The profile file cannot be written right now (full disk or "
-                        "read-only).";
+            text = tr ? "Profil dosyası şu an yazılamıyor (disk dolu, dosya salt okunur ya "
+                        "da yerinde başka bir şey var)."
+                      : "The profile file cannot be written right now (a full disk, a "
+                        "read-only file, or something else in its place).";
             break;
     }
     if (!notice.keptAs.empty()) {

@@ -17,12 +17,12 @@ void SetLabel(const ObjRef& label, const std::string& text) {
 }  // namespace
 
 // What the game has to show for itself: the daily challenge, the tournament, the looks, the
-// rules.
+// rules. A number keeps its unit on its line (no-break spaces).
 const HouseAdsView::Promotion HouseAdsView::kPromotions[] = {
     {"Images/DailyChallenge/TrophyOn", "GÜNLÜK GÖREV", "DAILY CHALLENGE",
-     "Takvimden bir gün seç, o gün 20 pişti yap ve 10.000 jeton kazan!",
-     "Pick a day on the calendar, make 20 pistis on it and win 10.000 tokens!",
-     "Günlük görev: her gün 10.000 jeton", "Daily challenge: 10.000 tokens a day"},
+     "Takvimden bir gün seç, o gün 20\u00A0pişti yap ve 10.000\u00A0jeton kazan!",
+     "Pick a day on the calendar, make 20\u00A0pistis on it and win 10.000\u00A0tokens!",
+     "Günlük görev: her gün 10.000\u00A0jeton", "Daily challenge: 10.000\u00A0tokens a day"},
     {"Images/TournamentPage/MasterTrophyOn", "TURNUVA", "TOURNAMENT",
      "On iki ligi tırman, finalleri kazan, kupaları rafına diz!",
      "Climb the twelve divisions, win the finals and put the trophies on your shelf!",
@@ -32,9 +32,10 @@ const HouseAdsView::Promotion HouseAdsView::kPromotions[] = {
      "Choose your table, board theme, card style and card back in the settings.",
      "Ayarlardan masanı ve kartlarını seç", "Make the table yours in the settings"},
     {"Images/UI/PistiIcon", "PİŞTİ YAP!", "MAKE A PİŞTİ!",
-     "Ortadaki tek kartı aynı değerle al: 10 puan. Vale üstüne vale: 20 puan!",
-     "Take a single middle card with one of the same value: 10 points. Jack on jack: 20!",
-     "Tek karta aynı kart: pişti, 10 puan", "Same card on a single card: pişti, 10 points"},
+     "Ortadaki tek kartı aynı değerle al: 10\u00A0puan. Vale üstüne vale: 20\u00A0puan!",
+     "Take a single middle card with one of the same value: 10\u00A0points. Jack on jack: 20!",
+     "Tek karta aynı kart: pişti, 10\u00A0puan",
+     "Same card on a single card: pişti, 10\u00A0points"},
 };
 const int HouseAdsView::kPromotionCount =
     static_cast<int>(sizeof(HouseAdsView::kPromotions) / sizeof(HouseAdsView::kPromotions[0]));
@@ -130,7 +131,7 @@ void HouseAdsView::Refresh(HouseAds& ads, bool turkish) {
             const std::string left = std::to_string(ads.SecondsLeft());
             countdown =
                 ads.RewardEarned()
-                    ? (turkish ? "10.000 jeton kazandın!" : "You earned 10.000 tokens!")
+                    ? (turkish ? "10.000\u00A0jeton kazandın!" : "You earned 10.000\u00A0tokens!")
                     : (turkish ? "Ödülün " + left + " sn sonra" : "Your reward in " + left + " s");
         } else {
             const std::string left = std::to_string(std::max(

@@ -6,6 +6,7 @@
 #include "opponent/AlphaController.h"
 #include "opponent/SoundManager.h"
 #include "profile/UserPrefsContoller.h"
+#include "rules/Rules.h"
 #include "table/PlayerCardHolder.h"
 #include "table/SeatTableManager.h"
 #include "table/Selectable.h"
@@ -33,12 +34,10 @@ std::string_view DeckManager::CardValue(std::string_view code) {
     return code.size() >= 3 ? code.substr(1, 2) : std::string_view{};
 }
 
+// The rules core's card points; "F00" and anything else that is no card carries none.
 int DeckManager::CardPoints(std::string_view code) {
-    const std::string_view value = CardValue(code);
-    if (value == "10" || value == "13") return 1;
-    if (code == "C01") return 2;
-    if (code == "D09") return 3;
-    return 0;
+    const rules::Card card = rules::CardOf(code);
+    return card < 0 ? 0 : rules::PointsOf(card);
 }
 
 std::vector<std::string> DeckManager::GenerateDeck(const TableState& table) {
@@ -300,6 +299,12 @@ Routine DeckManager::ResetGottenCardsIE() {
 }
 
 void DeckManager::OnFrame() {
+    // The stack under the deck goes with the deck: an empty deck leaves its slot empty.
+    if (deckPlaceHolder) {
+        if (!deckStack_) deckStack_ = FindOnTable(GetApp(), "DeckStack");
+        const bool dealt = deckPlaceHolder->localScale.x == 0;
+        if (deckStack_ && deckStack_->ActiveSelf() == dealt) deckStack_->SetActive(!dealt);
+    }
     if (auto* seats = GetApp().FindComponent<SeatTableManager>(); seats && seats->Active()) return;
     if (auto* indicator = GetApp().FindComponent<TurnIndicator>()) indicator->PlayerTurnIndicator();
     if (auto* alpha = GetApp().FindComponent<AlphaController>()) alpha->gottenCardsAlpha();

@@ -3,6 +3,7 @@
 
 #include "opponent/AlignmentManagement.h"
 #include "opponent/ScoreAnimation.h"
+#include "rules/Rules.h"
 #include "table/DeckManager.h"
 #include "table/PlayLinks.h"
 #include "table/ScoreManager.h"
@@ -10,11 +11,10 @@
 
 namespace pisti {
 
+// The end rule of the rules core for the two-seat game to 51: side 0 the human, 1 the computer.
 int EndTurnManager::MatchWinner(int playerScore, int compScore) {
-    if (playerScore <= 50 && compScore <= 50) return 0;
-    if (playerScore > compScore) return 1;
-    if (compScore > playerScore) return 2;
-    return 0;
+    const int side = rules::Winner(rules::Rules::TwoPlayer(), {playerScore, compScore, 0, 0});
+    return side < 0 ? 0 : side + 1;
 }
 
 void EndTurnManager::EndofTurn() {

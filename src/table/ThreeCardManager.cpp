@@ -17,6 +17,17 @@ std::string ThreeCardManager::CardFolder(const std::string& cardStyle) {
     return {};
 }
 
+bool ThreeCardManager::OnKey(std::string_view key) {
+    if (key != "Escape" && key != "Return" && key != "Enter") return false;
+    if (!threeCardPopupContainer || !threeCardPopupContainer->ActiveInTree()) return false;
+    CloseThreeCardPopup();
+    return true;
+}
+
+bool ThreeCardManager::Modal() const {
+    return threeCardPopupContainer && threeCardPopupContainer->ActiveInTree();
+}
+
 void ThreeCardManager::showThreeCard() {
     if (!threeCardDemContainer || !threeCardPopupContainer) {
         GetApp().GetLog().WarnOnce("three card popup", "three-card popup content is missing");
@@ -25,6 +36,11 @@ void ThreeCardManager::showThreeCard() {
     threeCardDemContainer->localScale = {1, 1, 1};
     threeCardPopupContainer->SetActive(true);
     PlayPopupBounce(GetApp(), threeCardDemContainer, 1.4f);
+    if (ObjRef caption = threeCardDemContainer->FindChild("ThreeCardCaption");
+        caption && caption->text)
+        caption->text->text = UserPrefsContoller::GetGameLanguage(Store()) == "TR"
+                                  ? "Aldığın üç kapalı kart"
+                                  : "The three face-down cards you took";
 
     const std::string folder = CardFolder(UserPrefsContoller::GetCardStyle(Store()));
     if (folder.empty()) return;

@@ -18,6 +18,9 @@ class ThreeCardManager : public Component {
     ObjRef threeCardThird;
 
     void OnLoadEarly() override;  // the panel starts at scale 0
+    // Escape, Return and Enter close the popup, as a tap anywhere on it does.
+    bool OnKey(std::string_view key) override;
+    bool Modal() const override;  // while it shows, it alone hears keys
 
     void showThreeCard();
     void CloseThreeCardPopup();

@@ -200,6 +200,14 @@ void GameEndManager::YouLostPopup() {
     RecordStatistics(false, wonDates);
 }
 
+void GameEndManager::RecordAbandonedMatch() {
+    KeyValueStore& store = Store();
+    if (settled_ || Prefs::GetGameType(store) != "Tournament") return;
+    settled_ = true;
+    RecordStatistics(false, store.GetString(Prefs::kWonDates));
+    store.Flush();
+}
+
 // Counted with the result, before the popup's first frame is drawn.
 void GameEndManager::RecordStatistics(bool won, const std::string& wonDatesBefore) {
     KeyValueStore& store = Store();

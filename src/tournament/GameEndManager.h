@@ -47,6 +47,9 @@ class GameEndManager : public Component {
 
     // Whether the match was decided and stored (the popup opened).
     bool Settled() const { return settled_; }
+    // A tournament match given up before its end (the close question, home, a new game)
+    // counts as played and lost: its stage is gone with it.
+    void RecordAbandonedMatch();
 
   private:
     void StableContent();

@@ -3,7 +3,9 @@
 """Builds every picture, sound and font of the game into the assets folder.
 
 Pictures are written as SVG into a work folder and rasterised by rsvg-convert in parallel;
-an SVG that did not change since the last build is not rasterised again.
+an SVG that did not change since the last build is not rasterised again. Each picture is also
+drawn at half and quarter size (Half/ and Quarter/ beside Images/), for windows that show it
+smaller: drawn from the SVG, they are sharper than the full picture scaled down.
 """
 
 import argparse
@@ -44,10 +46,17 @@ def write_if_changed(path, data):
     return True
 
 
-def rasterise(rsvg, svg_path, png_path):
+# Folders of the smaller drawings, and their scale.
+SMALLER = (("Half", 0.5), ("Quarter", 0.25))
+
+
+def rasterise(rsvg, svg_path, png_path, zoom=1.0):
     os.makedirs(os.path.dirname(png_path), exist_ok=True)
     tmp = png_path + ".tmp"
-    result = subprocess.run([rsvg, "-o", tmp, svg_path], capture_output=True, text=True)
+    command = [rsvg, "-o", tmp, svg_path]
+    if zoom != 1.0:
+        command[1:1] = ["--zoom", str(zoom)]
+    result = subprocess.run(command, capture_output=True, text=True)
     if result.returncode != 0:
         return f"{svg_path}: {result.stderr.strip()}"
     os.replace(tmp, png_path)
@@ -62,8 +71,15 @@ def build_pictures(out, work, rsvg, jobs, only=None):
             continue
         svg_path = os.path.join(work, path + ".svg")
         png_path = os.path.join(out, path + ".png")
-        if write_if_changed(svg_path, svg) or not os.path.exists(png_path):
-            todo.append((svg_path, png_path))
+        changed = write_if_changed(svg_path, svg)
+        if changed or not os.path.exists(png_path):
+            todo.append((svg_path, png_path, 1.0))
+        if not path.startswith("Images/") or path.startswith("Images/AppIcon/"):
+            continue
+        for folder, zoom in SMALLER:
+            smaller = os.path.join(out, folder, path + ".png")
+            if changed or not os.path.exists(smaller):
+                todo.append((svg_path, smaller, zoom))
     errors = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         for err in pool.map(lambda t: rasterise(rsvg, *t), todo):

@@ -38,7 +38,8 @@ PictureCache::~PictureCache() {
         for (TurnedCopy& c : entry.turned)
             if (c.texture) SDL_DestroyTexture(c.texture);
         if (entry.texture) SDL_DestroyTexture(entry.texture);
-        if (entry.spinSource) SDL_FreeSurface(entry.spinSource);
+        for (SpinCopy& c : entry.spins)
+            if (c.surface) SDL_FreeSurface(c.surface);
     }
 }
 
@@ -48,19 +49,55 @@ std::size_t PixelBytes(int width, int height) {
 }
 }  // namespace
 
-PictureCache::Entry* PictureCache::Get(const std::string& path) {
+namespace {
+// Frames a picture is drawn larger than its drawing before the larger one is loaded.
+constexpr std::uint64_t kLargerFrames = 30;
+// Frames a source for turning is kept unused (a card that came to rest is drawn from a copy
+// turned in advance).
+constexpr std::uint64_t kSpinKeepFrames = 30;
+}  // namespace
+
+PictureCache::Entry* PictureCache::Get(const std::string& path, float scale) {
+    const int level = PictureLevel(std::max(scale, viewScale_));
     auto it = entries_.find(path);
     if (it != entries_.end()) {
-        it->second.lastUsed = frame_;
-        return it->second.texture || it->second.dropped ? &it->second : nullptr;
+        Entry& entry = it->second;
+        entry.lastUsed = frame_;
+        if (level >= entry.level) entry.largerFrom = 0;
+        if (level < entry.level && !entry.largerFrom) entry.largerFrom = frame_;
+        // Drawn larger than its drawing for a while (the window grew, not a popup's bounce as
+        // it opens): the larger one, from the file.
+        if (level < entry.level && frame_ - entry.largerFrom >= kLargerFrames &&
+            (entry.texture || entry.dropped) && !entry.uniform) {
+            LetGo(entry);
+            entry = Entry{};
+            entry.path = path;
+            entry.lastUsed = frame_;
+            entry.level = level;
+            if (!LoadOriginal(entry, false))
+                log_.WarnOnce("texture:" + path, "cannot draw '" + path + "': " + SDL_GetError());
+        }
+        return entry.texture || entry.dropped ? &entry : nullptr;
     }
     Entry entry;
     entry.path = path;
     entry.lastUsed = frame_;
+    entry.level = level;
     if (!LoadOriginal(entry, true))
         log_.WarnOnce("texture:" + path, "cannot draw '" + path + "': " + SDL_GetError());
     auto [pos, inserted] = entries_.emplace(path, std::move(entry));
     return pos->second.texture ? &pos->second : nullptr;
+}
+
+void PictureCache::LetGo(Entry& entry) {
+    for (SizedCopy& c : entry.copies) DestroyCopy(c.texture, c.width, c.height);
+    for (TurnedCopy& c : entry.turned) DestroyCopy(c.texture, c.textureWidth, c.textureHeight);
+    DestroyCopy(entry.texture, entry.ownBytes);
+    for (SpinCopy& c : entry.spins) FreeSpinSource(c);
+    entry.copies.clear();
+    entry.turned.clear();
+    entry.spins.clear();
+    entry.texture = nullptr;
 }
 
 namespace {
@@ -89,11 +126,15 @@ constexpr std::size_t kDropOriginalBytes = 1u << 20;
 bool PictureCache::LoadOriginal(Entry& entry, bool decoded) {
     std::optional<PictureDecoder::Decoded> ahead;
     if (decoder_ && decoded) ahead = decoder_->Take(entry.path);
+    if (ahead && ahead->surface && ahead->level != entry.level) {  // decoded for another size
+        SDL_FreeSurface(ahead->surface);
+        ahead.reset();
+    }
     if (!ahead || !ahead->surface) {
         if (ahead) SDL_ClearError();
         ahead = PictureDecoder::Decoded{};
-        const std::string file = assetsDir_ + "/" + entry.path + ".png";
-        if (SDL_Surface* loaded = LoadPictureFile(file)) {
+        ahead->level = entry.level;
+        if (SDL_Surface* loaded = LoadPicture(assetsDir_, entry.path, ahead->level)) {
             ahead->opaque =
                 !SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) && !loaded->format->palette;
             ahead->surface = loaded;
@@ -102,6 +143,7 @@ bool PictureCache::LoadOriginal(Entry& entry, bool decoded) {
     SDL_Surface* surface = ahead->surface;
     if (!surface) return false;
     entry.opaque = ahead->opaque;
+    entry.level = ahead->level;
     const bool plain = !surface->format->palette && !SDL_HasColorKey(surface);
     if (software_ && plain && PixelBytes(surface->w, surface->h) >= kDropOriginalBytes &&
         Uniform(surface)) {
@@ -197,8 +239,48 @@ SDL_Texture* PictureCache::Original(Entry& entry) {
     return entry.texture;
 }
 
+namespace {
+// Frames a picture stays hidden under covers before its pixels go, and the least it must hold
+// for that (a card's copies are worth keeping).
+constexpr std::uint64_t kHiddenFrames = 30;
+constexpr std::size_t kLetGoBytes = 256u << 10;
+
+std::size_t HeldBytes(const PictureCache::Entry& entry) {
+    std::size_t bytes = entry.texture ? entry.ownBytes : 0;
+    for (const auto& c : entry.copies)
+        if (c.texture) bytes += PixelBytes(c.width, c.height);
+    for (const auto& c : entry.turned)
+        if (c.texture) bytes += PixelBytes(c.textureWidth, c.textureHeight);
+    for (const auto& c : entry.spins)
+        if (c.surface) bytes += PixelBytes(c.width + 2, c.height + 2);
+    return bytes;
+}
+}  // namespace
+
+// What a cover hides is still in the frame's list, but not drawn: the interstitial or the
+// payout over the table need not hold the table's pictures too. They come back from the file
+// when uncovered.
+void PictureCache::LetGoHidden() {
+    for (auto& [path, entry] : entries_) {
+        if (entry.hidden || entry.uniform || !entry.readable || frame_ - entry.lastUsed > 2 ||
+            frame_ - entry.drawn <= kHiddenFrames || HeldBytes(entry) < kLetGoBytes)
+            continue;
+        LetGo(entry);
+        entry.dropped = true;
+        entry.hidden = true;
+    }
+}
+
 void PictureCache::DropOriginals() {
     for (auto& [path, entry] : entries_) {
+        for (auto c = entry.spins.begin(); c != entry.spins.end();) {
+            if (frame_ - c->lastUsed <= kSpinKeepFrames) {
+                ++c;
+                continue;
+            }
+            FreeSpinSource(*c);
+            c = entry.spins.erase(c);
+        }
         if (!entry.readable || !entry.texture ||
             ticks_ - entry.originalUsed <= kKeepOriginalFrames ||
             PixelBytes(entry.width, entry.height) < kDropOriginalBytes)
@@ -260,26 +342,37 @@ void PictureCache::Evict() {
                 (oldest == entries_.end() || it->second.lastUsed < oldest->second.lastUsed))
                 oldest = it;
         if (oldest == entries_.end()) return;
-        Entry& entry = oldest->second;
-        for (SizedCopy& c : entry.copies) DestroyCopy(c.texture, c.width, c.height);
-        for (TurnedCopy& c : entry.turned) DestroyCopy(c.texture, c.textureWidth, c.textureHeight);
-        DestroyCopy(entry.texture, entry.ownBytes);
-        FreeSpinSource(entry);
+        LetGo(oldest->second);
         entries_.erase(oldest);
     }
 }
 
-SDL_Texture* PictureCache::TextureAt(Entry& entry, float w, float h, bool& exact) {
-    exact = false;
-    if (!entry.readable && !entry.uniform) return Original(entry);
-    const int iw = static_cast<int>(std::lround(w)), ih = static_cast<int>(std::lround(h));
-    if (iw == entry.width && ih == entry.height && !entry.uniform) {
-        exact = true;
-        return Original(entry);
+namespace {
+// What SDL's colour and alpha mods would make of each pixel, baked in.
+void Tint(SDL_Surface* surface, std::uint32_t tint) {
+    const SDL_PixelFormat* f = surface->format;
+    const Uint32 mods[4] = {tint >> 24, (tint >> 16) & 0xFF, (tint >> 8) & 0xFF, tint & 0xFF};
+    const int shifts[4] = {f->Rshift, f->Gshift, f->Bshift, f->Ashift};
+    Uint32 masks[4] = {f->Rmask, f->Gmask, f->Bmask, f->Amask};
+    for (int y = 0; y < surface->h; ++y) {
+        auto* row =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            Uint32 p = row[x], q = 0;
+            for (int k = 0; k < 4; ++k) {
+                if (!masks[k]) continue;
+                q |= ((((p & masks[k]) >> shifts[k]) * mods[k]) / 255) << shifts[k];
+            }
+            row[x] = q;
+        }
     }
-    if (iw <= 0 || ih <= 0 || iw > 4096 || ih > 4096) return Original(entry);
-    auto copy = std::find_if(entry.copies.begin(), entry.copies.end(),
-                             [&](const SizedCopy& c) { return c.width == iw && c.height == ih; });
+}
+}  // namespace
+
+PictureCache::SizedCopy* PictureCache::CopyAt(Entry& entry, int iw, int ih, std::uint32_t tint) {
+    auto copy = std::find_if(entry.copies.begin(), entry.copies.end(), [&](const SizedCopy& c) {
+        return c.width == iw && c.height == ih && c.tint == tint;
+    });
     if (copy == entry.copies.end()) {
         if (entry.copies.size() >= 6) {  // forget the least recently used size
             auto oldest = std::min_element(
@@ -288,22 +381,58 @@ SDL_Texture* PictureCache::TextureAt(Entry& entry, float w, float h, bool& exact
             DestroyCopy(oldest->texture, oldest->width, oldest->height);
             entry.copies.erase(oldest);
         }
-        entry.copies.push_back({iw, ih, nullptr, 0, 0});
+        entry.copies.push_back({iw, ih, tint, nullptr, 0, 0});
         copy = entry.copies.end() - 1;
     }
     if (copy->lastUsed != frame_) ++copy->hits;
     copy->lastUsed = frame_;
     if (!copy->texture && copy->hits >= 3) {  // steady for three frames: worth a copy
         SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, iw, ih, 32, pixelFormat_);
+        bool made = false;
         if (sized && entry.uniform) {  // what stretching it would give
-            if (SDL_FillRect(sized, nullptr, entry.colour) == 0) copy->texture = CopyTexture(sized);
+            made = SDL_FillRect(sized, nullptr, entry.colour) == 0;
         } else if (SDL_Surface* pixels = sized ? LockPixels(entry) : nullptr) {
-            const bool stretched = SDL_SoftStretchLinear(pixels, nullptr, sized, nullptr) == 0;
+            made = SDL_SoftStretchLinear(pixels, nullptr, sized, nullptr) == 0;
             UnlockPixels(entry, pixels);
-            if (stretched) copy->texture = CopyTexture(sized);
         }
+        if (made && tint != kUntinted) Tint(sized, tint);
+        if (made) copy->texture = CopyTexture(sized);
         if (sized) SDL_FreeSurface(sized);
     }
+    return &*copy;
+}
+
+SDL_Texture* PictureCache::TextureAt(Entry& entry, float w, float h, std::uint32_t& tint,
+                                     bool& exact) {
+    exact = false;
+    if (!entry.readable && !entry.uniform) return Original(entry);
+    const int iw = static_cast<int>(std::lround(w)), ih = static_cast<int>(std::lround(h));
+    if (iw <= 0 || ih <= 0 || iw > 4096 || ih > 4096) return Original(entry);
+    if (tint != kUntinted) {
+        // A steady tint or fade gets a copy with it baked in: SDL then blends without mods,
+        // on its fast path.
+        const SizedCopy* baked = CopyAt(entry, iw, ih, tint);
+        if (baked->texture) {
+            // The untinted copy it replaces, if nothing else draws it.
+            auto plain =
+                std::find_if(entry.copies.begin(), entry.copies.end(), [&](const SizedCopy& c) {
+                    return c.width == iw && c.height == ih && c.tint == kUntinted;
+                });
+            if (plain != entry.copies.end() && plain->texture && frame_ - plain->lastUsed > 3) {
+                DestroyCopy(plain->texture, plain->width, plain->height);
+                entry.copies.erase(plain);
+                baked = CopyAt(entry, iw, ih, tint);  // the vector moved
+            }
+            tint = kUntinted;
+            exact = true;
+            return baked->texture;
+        }
+    }
+    if (iw == entry.width && ih == entry.height && !entry.uniform) {
+        exact = true;
+        return Original(entry);
+    }
+    const SizedCopy* copy = CopyAt(entry, iw, ih, kUntinted);
     if (!copy->texture) return Original(entry);
     exact = true;
     return copy->texture;
@@ -355,28 +484,49 @@ const PictureCache::TurnedCopy* PictureCache::TurnedAt(Entry& entry, int w, int 
     return copy->texture ? &*copy : nullptr;
 }
 
-SDL_Surface* PictureCache::SpinSource(Entry& entry, int w, int h) {
-    if (entry.spinSource && entry.spinSource->w == w && entry.spinSource->h == h)
-        return entry.spinSource;
-    FreeSpinSource(entry);
-    SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, pixelFormat_);
-    if (SDL_Surface* pixels = sized ? LockPixels(entry) : nullptr) {
-        const bool stretched = SDL_SoftStretchLinear(pixels, nullptr, sized, nullptr) == 0;
-        UnlockPixels(entry, pixels);
-        if (stretched) {
-            entry.spinSource = sized;
-            bytes_ += PixelBytes(w, h);
-            return sized;
+namespace {
+// Sources kept per picture for turning: the card back is drawn at a few sizes at once.
+constexpr std::size_t kMaxSpins = 4;
+}  // namespace
+
+SDL_Surface* PictureCache::FindSpinSource(Entry& entry, int w, int h, std::uint32_t tint) {
+    for (SpinCopy& c : entry.spins)
+        if (c.width == w && c.height == h && c.tint == tint) {
+            c.lastUsed = frame_;
+            return c.surface;
         }
-    }
-    if (sized) SDL_FreeSurface(sized);
     return nullptr;
 }
 
-void PictureCache::FreeSpinSource(Entry& entry) {
-    SDL_Surface* old = entry.spinSource;
+SDL_Surface* PictureCache::SpinSource(Entry& entry, int w, int h, std::uint32_t tint) {
+    if (SDL_Surface* known = FindSpinSource(entry, w, h, tint)) return known;
+    if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
+    // A large one keeps one source: it is drawn at one size at a time.
+    const std::size_t most = PixelBytes(w, h) >= kDropOriginalBytes / 4 ? 1 : kMaxSpins;
+    while (entry.spins.size() >= most) {
+        auto oldest = std::min_element(
+            entry.spins.begin(), entry.spins.end(),
+            [](const SpinCopy& a, const SpinCopy& b) { return a.lastUsed < b.lastUsed; });
+        FreeSpinSource(*oldest);
+        entry.spins.erase(oldest);
+    }
+    SDL_Surface* pixels = LockPixels(entry);
+    if (!pixels) return nullptr;
+    const std::uint8_t rgb[3] = {static_cast<std::uint8_t>(tint >> 16),
+                                 static_cast<std::uint8_t>(tint >> 8),
+                                 static_cast<std::uint8_t>(tint)};
+    SDL_Surface* made = MakeSpinSource(pixels, w, h, rgb);
+    UnlockPixels(entry, pixels);
+    if (!made) return nullptr;
+    entry.spins.push_back({w, h, tint, made, frame_});
+    bytes_ += PixelBytes(made->w, made->h);
+    return made;
+}
+
+void PictureCache::FreeSpinSource(SpinCopy& copy) {
+    SDL_Surface* old = copy.surface;
     if (!old) return;
-    entry.spinSource = nullptr;
+    copy.surface = nullptr;
     bytes_ -= std::min(bytes_, PixelBytes(old->w, old->h));
     freedSinceTrim_ += PixelBytes(old->w, old->h);
     release_.Release(old);

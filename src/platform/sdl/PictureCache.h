@@ -36,10 +36,12 @@ class PixelsRelease {
 
 class PictureCache {
   public:
+    static constexpr std::uint32_t kUntinted = 0xFFFFFFFF;
     // A picture drawn at a fixed pixel size for a few frames gets a copy made at that size:
     // the software renderer then copies pixels 1:1 instead of filtering every frame.
     struct SizedCopy {
         int width = 0, height = 0;
+        std::uint32_t tint = kUntinted;  // colour and alpha baked in (0xRRGGBBAA)
         SDL_Texture* texture = nullptr;  // null while only a candidate
         int hits = 0;
         std::uint64_t lastUsed = 0;
@@ -53,6 +55,13 @@ class PictureCache {
         SDL_Texture* texture = nullptr;  // null while only a candidate
         int textureWidth = 0, textureHeight = 0;
         int hits = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    // A picture's pixels at a size drawn, premultiplied and tinted, for turning.
+    struct SpinCopy {
+        int width = 0, height = 0;
+        std::uint32_t tint = 0xFFFFFF;  // red, green, blue
+        SDL_Surface* surface = nullptr;
         std::uint64_t lastUsed = 0;
     };
     struct Entry {
@@ -69,6 +78,8 @@ class PictureCache {
         // Software renderers: once only its copies have been drawn for a while, the picture's
         // own texture goes, and comes back from the file when wanted again.
         std::string path;
+        int level = 0;                 // which drawing of it is held (see PictureLevel)
+        std::uint64_t largerFrom = 0;  // the frame since which it is drawn larger than that
         bool dropped = false;
         std::uint64_t originalUsed = 0;
         // The largest centred rectangle of wholly opaque pixels (picture pixels; empty if none),
@@ -81,11 +92,15 @@ class PictureCache {
         int contentX0 = 0, contentY0 = 0, contentX1 = 0, contentY1 = 0;
         float contentRadius = 0;
         std::uint64_t lastUsed = 0;
+        // The frame it was last drawn (not just kept in step under a cover), and whether its
+        // pixels were let go of while hidden.
+        std::uint64_t drawn = 0;
+        bool hidden = false;
         std::vector<SizedCopy> copies;
         std::vector<TurnedCopy> turned;
-        // A large picture that keeps turning: its pixels at the size it is drawn, turned
-        // afresh each frame (copies turned in advance would never be used twice).
-        SDL_Surface* spinSource = nullptr;
+        // A picture that keeps turning: its pixels at the sizes it is drawn, turned afresh
+        // each frame (copies turned in advance would never be used twice).
+        std::vector<SpinCopy> spins;
     };
 
     // frame, ticks: the canvas's counts of frames drawn and of window frames, which mark what
@@ -97,24 +112,38 @@ class PictureCache {
     PictureCache(const PictureCache&) = delete;
     PictureCache& operator=(const PictureCache&) = delete;
 
-    // The picture at `path`, loaded when first asked for; null if it can't be drawn.
-    Entry* Get(const std::string& path);
+    // The picture at `path` for drawing at `scale` times its full size (or the view's, if
+    // larger): loaded when first asked for, at the smallest drawing at least that large, and
+    // loaded again larger when it is drawn larger; null if it can't be drawn.
+    Entry* Get(const std::string& path, float scale = 0);
+    // The view's output pixels per picture pixel of the full drawings.
+    void SetViewScale(float scale) { viewScale_ = scale; }
     // Its own texture, loaded back if it was dropped.
     SDL_Texture* Original(Entry& entry);
-    // The texture to draw at w x h output pixels: a sized copy when there is one; `exact` says
-    // whether it has exactly that size.
-    SDL_Texture* TextureAt(Entry& entry, float w, float h, bool& exact);
+    // The texture to draw at w x h output pixels with colour and alpha mods `tint`
+    // (0xRRGGBBAA): a sized copy when there is one; `exact` says whether it has exactly that
+    // size. A copy with the tint baked in sets `tint` to kUntinted.
+    SDL_Texture* TextureAt(Entry& entry, float w, float h, std::uint32_t& tint, bool& exact);
     // The turned copy for a picture of w x h output pixels whose pixel axes land along
     // (turn[0], turn[1]) and (turn[2], turn[3]); null until it has been steady.
     const TurnedCopy* TurnedAt(Entry& entry, int w, int h, const float turn[4]);
-    // The picture's pixels at w x h for turning, made when first wanted at that size.
-    SDL_Surface* SpinSource(Entry& entry, int w, int h);
+    // The picture's pixels at w x h with `tint` (0xRRGGBB) for turning, made when first
+    // wanted (see MakeSpinSource); FindSpinSource only finds one made already.
+    SDL_Surface* SpinSource(Entry& entry, int w, int h, std::uint32_t tint);
+    SDL_Surface* FindSpinSource(Entry& entry, int w, int h, std::uint32_t tint);
     void FindInterior(Entry& entry);
     void FindContent(Entry& entry);
 
+    // The picture is drawn this frame (not only kept in step while hidden).
+    void MarkDrawn(Entry& entry) {
+        entry.drawn = frame_;
+        entry.hidden = false;
+    }
     // Every 60 window frames: large pictures drawn only through their copies let go of their
-    // own pixels, and freed memory goes back to the system.
+    // own pixels, pictures hidden under covers for a while let go of all theirs, and freed
+    // memory goes back to the system.
     void DropOriginals();
+    void LetGoHidden();
     void Trim();
     // Over the budget, pictures the current frame did not draw go.
     void Evict();
@@ -123,7 +152,10 @@ class PictureCache {
     void SetBudget(std::size_t bytes) { budget_ = bytes; }
 
   private:
+    // The copy at iw x ih with `tint` baked in, counted as used; made once steady.
+    SizedCopy* CopyAt(Entry& entry, int iw, int ih, std::uint32_t tint);
     bool LoadOriginal(Entry& entry, bool decoded);
+    void LetGo(Entry& entry);  // every pixel it holds
     void Loaded(Entry& entry, SDL_Surface* surface, std::size_t bytes);
     // The picture's own pixels, for making copies; null when they can't be read.
     SDL_Surface* LockPixels(Entry& entry);
@@ -131,7 +163,7 @@ class PictureCache {
     SDL_Texture* CopyTexture(SDL_Surface* surface);  // counted in bytes_
     void DestroyCopy(SDL_Texture* texture, int width, int height);
     void DestroyCopy(SDL_Texture* texture, std::size_t bytes);
-    void FreeSpinSource(Entry& entry);
+    void FreeSpinSource(SpinCopy& copy);
 
     SDL_Renderer* renderer_;
     bool software_;
@@ -145,6 +177,7 @@ class PictureCache {
     std::size_t bytes_ = 0;
     std::size_t budget_ = 24u << 20;
     std::size_t freedSinceTrim_ = 0;
+    float viewScale_ = 1;
     std::unordered_map<std::string, Entry> entries_;
 };
 

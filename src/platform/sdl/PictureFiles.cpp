@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+
 #include "platform/headless/Headless.h"
 #include "platform/sdl/PictureLoad.h"
 
@@ -21,10 +23,32 @@ std::optional<Vec2> AssetPictures::PictureSize(const std::string& path) {
     return size;
 }
 
+int PictureLevel(float scale) {
+    constexpr float kSlack = 1.1f;
+    if (scale <= 0.25f * kSlack) return 2;
+    if (scale <= 0.5f * kSlack) return 1;
+    return 0;
+}
+
+std::string PictureFile(const std::string& assetsDir, const std::string& path, int level) {
+    static const char* const kFolders[] = {"/", "/Half/", "/Quarter/"};
+    return assetsDir + kFolders[std::clamp(level, 0, 2)] + path + ".png";
+}
+
+SDL_Surface* LoadPicture(const std::string& assetsDir, const std::string& path, int& level) {
+    for (; level > 0; --level)
+        if (SDL_Surface* loaded = LoadPictureFile(PictureFile(assetsDir, path, level)))
+            return loaded;
+    SDL_ClearError();
+    return LoadPictureFile(PictureFile(assetsDir, path, 0));
+}
+
 namespace {
-PictureDecoder::Decoded Decode(const std::string& file, std::uint32_t pixelFormat) {
+PictureDecoder::Decoded Decode(const std::string& assetsDir, const std::string& path,
+                               std::uint32_t pixelFormat, int level) {
     PictureDecoder::Decoded out;
-    if (SDL_Surface* loaded = LoadPictureFile(file)) {
+    out.level = level;
+    if (SDL_Surface* loaded = LoadPicture(assetsDir, path, out.level)) {
         out.opaque = !SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) && !loaded->format->palette;
         out.surface = SDL_ConvertSurfaceFormat(loaded, pixelFormat, 0);
         SDL_FreeSurface(loaded);
@@ -38,12 +62,12 @@ PictureDecoder::~PictureDecoder() {
         if (SDL_Surface* surface = decoded.get().surface) SDL_FreeSurface(surface);
 }
 
-void PictureDecoder::Request(const std::string& path, std::uint32_t pixelFormat) {
+void PictureDecoder::Request(const std::string& path, std::uint32_t pixelFormat, float scale) {
     if (path.find("..") != std::string::npos) return;
     std::lock_guard<std::mutex> lock(mutex_);
     if (pending_.count(path)) return;
-    pending_.emplace(path, std::async(std::launch::async, Decode, assetsDir_ + "/" + path + ".png",
-                                      pixelFormat));
+    pending_.emplace(path, std::async(std::launch::async, Decode, assetsDir_, path, pixelFormat,
+                                      PictureLevel(scale)));
 }
 
 std::optional<PictureDecoder::Decoded> PictureDecoder::Take(const std::string& path) {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Picture files: their sizes from the PNG headers, and decoding them on threads of their own
-// ahead of their first draw.
+// Picture files: their sizes from the PNG headers, the smaller drawings of each picture, and
+// decoding them on threads of their own ahead of their first draw.
 
 #include <cstdint>
 #include <future>
@@ -32,6 +32,16 @@ class AssetPictures : public PictureService {
     std::unordered_map<std::string, std::optional<Vec2>> cache_;
 };
 
+// Each picture is also drawn at half and quarter size (Half/ and Quarter/ beside Images/ in the
+// assets): level 0, 1, 2. The level for a picture drawn at `scale` times its full size: the
+// smallest drawing at least that large (a tenth smaller at most, which never shows).
+int PictureLevel(float scale);
+// The file of a picture's drawing at `level`.
+std::string PictureFile(const std::string& assetsDir, const std::string& path, int level);
+
+// Decodes the drawing at `level`, or the next larger one there is (`level` says which).
+SDL_Surface* LoadPicture(const std::string& assetsDir, const std::string& path, int& level);
+
 // Decodes picture files on threads of their own ahead of their first draw (the first screen's
 // while the window opens). A picture is decoded here once, taken once, then forgotten.
 class PictureDecoder {
@@ -44,9 +54,11 @@ class PictureDecoder {
     struct Decoded {
         SDL_Surface* surface = nullptr;  // in the format asked for; null if the file failed
         bool opaque = false;             // the file has no alpha channel
+        int level = 0;                   // the drawing decoded (see PictureLevel)
     };
-    // Starts decoding the picture into `pixelFormat`, unless it was asked for already.
-    void Request(const std::string& path, std::uint32_t pixelFormat);
+    // Starts decoding the picture's drawing for `scale` (or the next larger one there is) into
+    // `pixelFormat`, unless it was asked for already.
+    void Request(const std::string& path, std::uint32_t pixelFormat, float scale = 1);
     // The picture decoded for `path` (the caller frees it), waiting for it if need be; nothing
     // when it was never asked for or already taken.
     std::optional<Decoded> Take(const std::string& path);

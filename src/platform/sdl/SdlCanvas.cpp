@@ -20,6 +20,30 @@ Uint8 Channel(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
+std::uint32_t Rgb(Color c) {
+    return static_cast<std::uint32_t>(Channel(c.r)) << 16 |
+           static_cast<std::uint32_t>(Channel(c.g)) << 8 | Channel(c.b);
+}
+
+// The descriptor's colour stands unless the label has a colour of its own (not white).
+Color TextColour(const DrawItem& item, const FontDescriptor& font) {
+    Color color = item.color;
+    if (color.r == 1 && color.g == 1 && color.b == 1) {
+        color.r = font.color.r;
+        color.g = font.color.g;
+        color.b = font.color.b;
+    }
+    color.a *= font.color.a;
+    return color;
+}
+
+// Output pixels per pixel of the item's full-size picture, along its longer axis.
+float DrawnScale(const DrawItem& item, const ViewRect& view) {
+    const Affine& m = item.world;
+    return std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d)) * view.PixelsPerUnit() /
+           kPixelsPerUnit;
+}
+
 bool IsSoftware(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
     return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
@@ -85,13 +109,13 @@ void SdlCanvas::Housekeeping() {
         if (texture) SDL_DestroyTexture(texture);
     });
     pictures_.DropOriginals();
+    if (software_) pictures_.LetGoHidden();
     pictures_.Trim();
 }
 
 namespace {
-// Pictures at least this large on screen (both ways) that keep turning are turned by the
-// canvas itself.
-constexpr int kSpinPixels = 256;
+// Pictures that keep turning are turned by the canvas itself, but for slivers.
+constexpr int kSpinPixels = 2;
 }  // namespace
 
 // Places a texture of `size` local units centred at local point `centre` under matrix m.
@@ -130,10 +154,13 @@ void SdlCanvas::DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec
             blit.y1 = static_cast<int>(blit.y + blit.h) + 1;
             return;
         }
-        // Still turning: a large one is turned here, straight onto the output.
+        // Still turning: turned here, straight onto the output, from its pixels at the size
+        // drawn with the tint in.
+        const std::uint32_t tint = Rgb(color);
         SDL_Surface* source =
             iw >= kSpinPixels && ih >= kSpinPixels && Target()
-                ? (bookkeepingOnly ? picture->spinSource : pictures_.SpinSource(*picture, iw, ih))
+                ? (bookkeepingOnly ? pictures_.FindSpinSource(*picture, iw, ih, tint)
+                                   : pictures_.SpinSource(*picture, iw, ih, tint))
                 : nullptr;
         if (source) {
             if (bookkeepingOnly) return;
@@ -155,9 +182,11 @@ void SdlCanvas::DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec
         }
     }
     bool exact = false;
-    if (picture) texture = pictures_.TextureAt(*picture, w, h, exact);
+    std::uint32_t tint = Rgb(color) << 8 | Channel(color.a);
+    if (picture) texture = pictures_.TextureAt(*picture, w, h, tint, exact);
     if (bookkeepingOnly || !texture) return;
-    Blit& blit = NewBlit(color);
+    const bool solid = Channel(color.a) == 255;
+    Blit& blit = NewBlit(tint == PictureCache::kUntinted ? Color{1, 1, 1, 1} : color);
     blit.texture = texture;
     // e.g. backgrounds: a plain copy is several times faster
     blit.blend = !(picture && picture->opaque && color.a >= 1);
@@ -175,7 +204,7 @@ void SdlCanvas::DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec
         blit.y0 = static_cast<int>(std::floor(dst.y)) - 1;
         blit.x1 = static_cast<int>(std::ceil(dst.x + dst.w)) + 1;
         blit.y1 = static_cast<int>(std::ceil(dst.y + dst.h)) + 1;
-        if (exact && picture && picture->readable && blit.a == 255 && dst.w >= kMinCoverPixels &&
+        if (exact && picture && picture->readable && solid && dst.w >= kMinCoverPixels &&
             dst.h >= kMinCoverPixels) {
             if (!picture->interiorKnown) pictures_.FindInterior(*picture);
             if (picture->interiorX1 > picture->interiorX0) {
@@ -284,7 +313,7 @@ bool SdlCanvas::Bounds(const DrawItem& item, float ppu, float box[4], float& rad
     radius = 0;
     Vec2 centre{0, 0}, size = item.size;
     if (item.kind == DrawItem::Kind::Picture) {
-        PictureEntry* picture = pictures_.Get(item.picture->path);
+        PictureEntry* picture = pictures_.Get(item.picture->path, DrawnScale(item, view_));
         if (picture && picture->readable && picture->width > 0 && picture->height > 0) {
             if (!picture->contentKnown) pictures_.FindContent(*picture);
             const Affine& m = item.world;
@@ -342,7 +371,8 @@ bool SdlCanvas::Bounds(const DrawItem& item, float ppu, float box[4], float& rad
         const int wrap = label.wrapWidth > 0
                              ? static_cast<int>(std::lround(label.wrapWidth * ppu / textScale))
                              : 0;
-        const TextCache::TextTexture* t = texts_.Cached(label, *font, points, wrap);
+        const TextCache::TextTexture* t =
+            texts_.Cached(label, *font, points, wrap, Rgb(TextColour(item, *font)));
         if (!t) return false;  // not drawn yet: its size is not known
         size = {t->width * textScale / ppu, t->height * textScale / ppu};
         const float boxWidth = label.wrapWidth;
@@ -370,6 +400,7 @@ void SdlCanvas::Cull(DrawList& list, int outputWidth, int outputHeight) {
     ++frame_;  // the frame Draw then draws, if it is drawn
     frameBegun_ = true;
     view_ = FitView(outputWidth, outputHeight);
+    pictures_.SetViewScale(view_.PixelsPerUnit() / kPixelsPerUnit);
     const float ppu = view_.PixelsPerUnit();
     const auto& items = list.Items();
     std::vector<bool> keep(items.size(), true);
@@ -385,7 +416,8 @@ void SdlCanvas::Cull(DrawList& list, int outputWidth, int outputHeight) {
         }
         if (!keep[i] && item.kind == DrawItem::Kind::Picture) {
             // Its copies age as if it were drawn, so it looks the same when uncovered.
-            if (PictureEntry* p = pictures_.Get(item.picture->path))
+            PictureEntry* p = pictures_.Get(item.picture->path, DrawnScale(item, view_));
+            if (p && !p->hidden)
                 DrawQuad(p->texture, item.world, {0, 0}, item.size, item.color, p, true);
         }
         if (!keep[i] || item.kind != DrawItem::Kind::Picture || item.color.a < 1) continue;
@@ -394,7 +426,7 @@ void SdlCanvas::Cull(DrawList& list, int outputWidth, int outputHeight) {
         if (std::fabs(m.b) > 1e-6f || std::fabs(m.c) > 1e-6f || m.a <= 0 || m.d <= 0) continue;
         const float w = m.a * item.size.x * ppu, h = m.d * item.size.y * ppu;
         if (w < kMinCoverPixels || h < kMinCoverPixels) continue;
-        PictureEntry* picture = pictures_.Get(item.picture->path);
+        PictureEntry* picture = pictures_.Get(item.picture->path, DrawnScale(item, view_));
         if (!picture || !picture->readable) continue;
         if (!picture->interiorKnown) pictures_.FindInterior(*picture);
         if (picture->interiorX1 <= picture->interiorX0) continue;
@@ -411,8 +443,20 @@ void SdlCanvas::Cull(DrawList& list, int outputWidth, int outputHeight) {
     if (any) list.Keep(keep);
 }
 
+std::vector<SdlCanvas::DrawnBox> SdlCanvas::Drawn() const {
+    std::vector<DrawnBox> out;
+    out.reserve(shown_.size());
+    for (const Blit& b : shown_) {
+        const bool text = b.part >= 64 && b.part < 128;
+        out.push_back(
+            {static_cast<const GameObject*>(b.owner), b.part, text, b.x0, b.y0, b.x1, b.y1});
+    }
+    return out;
+}
+
 void SdlCanvas::Plan(const DrawList& list) {
     blits_.clear();
+    labels_.clear();
     planning_ = true;
     const float ppu = view_.PixelsPerUnit();
     for (const DrawItem& item : list.Items()) {
@@ -423,8 +467,10 @@ void SdlCanvas::Plan(const DrawList& list) {
             continue;
         }
         if (item.kind == DrawItem::Kind::Picture) {
-            if (PictureEntry* p = pictures_.Get(item.picture->path))
+            if (PictureEntry* p = pictures_.Get(item.picture->path, DrawnScale(item, view_))) {
+                pictures_.MarkDrawn(*p);
                 DrawQuad(p->texture, item.world, {0, 0}, item.size, item.color, p);
+            }
             continue;
         }
         const TextLabel* shown = item.label;
@@ -441,8 +487,9 @@ void SdlCanvas::Plan(const DrawList& list) {
         const int wrap = label.wrapWidth > 0
                              ? static_cast<int>(std::lround(label.wrapWidth * ppu / textScale))
                              : 0;
+        const Color color = TextColour(item, *font);
         const TextCache::TextTexture* t =
-            label.text.empty() ? nullptr : texts_.Text(label, *font, points, wrap);
+            label.text.empty() ? nullptr : texts_.Text(label, *font, points, wrap, Rgb(color));
         if (!t && !item.caret) continue;
         const Vec2 size =
             t ? Vec2{t->width * textScale / ppu, t->height * textScale / ppu} : Vec2{0, label.size};
@@ -450,15 +497,11 @@ void SdlCanvas::Plan(const DrawList& list) {
         const float box = label.wrapWidth;
         if (label.align == TextAlign::Left) cx = box > 0 ? -box / 2 + size.x / 2 : size.x / 2;
         if (label.align == TextAlign::Right) cx = box > 0 ? box / 2 - size.x / 2 : -size.x / 2;
-        // The descriptor's colour stands unless the label has a colour of its own (not white).
-        Color color = item.color;
-        if (color.r == 1 && color.g == 1 && color.b == 1) {
-            color.r = font->color.r;
-            color.g = font->color.g;
-            color.b = font->color.b;
+        if (t) {
+            DrawQuad(t->texture, item.world, {cx, 0}, size, {1, 1, 1, color.a});
+            labels_.push_back(
+                {item.object, label.size * ppu * std::hypot(item.world.c, item.world.d)});
         }
-        color.a *= font->color.a;
-        if (t) DrawQuad(t->texture, item.world, {cx, 0}, size, color);
         if (item.caret)
             DrawCaret(item.world, {cx + size.x / 2 + label.size * 0.06f, 0}, label.size, color);
     }
@@ -506,6 +549,7 @@ void SdlCanvas::Draw(const DrawList& list, int outputWidth, int outputHeight) {
     if (!frameBegun_) ++frame_;
     frameBegun_ = false;
     view_ = FitView(outputWidth, outputHeight);
+    pictures_.SetViewScale(view_.PixelsPerUnit() / kPixelsPerUnit);
     Plan(list);
     RunAll();
     shownValid_ = software_;
@@ -525,6 +569,7 @@ bool SdlCanvas::DrawChanges(const DrawList& list, int outputWidth, int outputHei
     if (!frameBegun_) ++frame_;
     frameBegun_ = false;
     view_ = view;
+    pictures_.SetViewScale(view_.PixelsPerUnit() / kPixelsPerUnit);
     Plan(list);
 
     const SDL_Rect clip = ViewClip(view_);
@@ -598,6 +643,13 @@ OffscreenCanvas::~OffscreenCanvas() {
     canvas_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
+}
+
+void OffscreenCanvas::Render(DrawList& list) {
+    if (!canvas_) return;
+    canvas_->Tick();
+    canvas_->Cull(list, width_, height_);
+    canvas_->Draw(list, width_, height_);
 }
 
 bool OffscreenCanvas::Shoot(DrawList& list, const std::string& file, std::string& error) {

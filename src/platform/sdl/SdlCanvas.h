@@ -68,6 +68,22 @@ class SdlCanvas final : private PixelsRelease {
     // The pixel format pictures are kept in.
     std::uint32_t PixelFormat() const { return pixelFormat_; }
 
+    // What the last frame planned put where, in drawing order, for layout checks: each blit
+    // by the object it draws (part 0 its picture, 64 its text), in output pixels...
+    struct DrawnBox {
+        const GameObject* object = nullptr;
+        int part = 0;
+        bool text = false;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    std::vector<DrawnBox> Drawn() const;
+    // ... and the line height of each label as drawn (after fitting and scaling).
+    struct DrawnLabel {
+        const GameObject* object = nullptr;
+        float linePixels = 0;
+    };
+    const std::vector<DrawnLabel>& DrawnLabels() const { return labels_; }
+
   private:
     using PictureEntry = PictureCache::Entry;
     void Release(SDL_Texture* texture) override;
@@ -113,6 +129,7 @@ class SdlCanvas final : private PixelsRelease {
     int part_ = 0;
     std::vector<Blit> blits_;  // this frame's
     std::vector<Blit> shown_;  // what the output holds
+    std::vector<DrawnLabel> labels_;
     bool shownValid_ = false;
     ViewRect shownView_;
     bool planning_ = false;
@@ -138,6 +155,9 @@ class OffscreenCanvas {
     bool Ok() const { return canvas_ != nullptr; }
     // Leaves out of `list` what is covered, then draws it.
     bool Shoot(DrawList& list, const std::string& file, std::string& error);
+    // The same without saving: what was drawn where is then in Canvas().
+    void Render(DrawList& list);
+    const SdlCanvas& Canvas() const { return *canvas_; }
 
   private:
     int width_, height_;

@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <chrono>
@@ -54,19 +55,33 @@ SdlWindow::SdlWindow(App& app, std::string assetsDir)
       decoder_(std::make_unique<PictureDecoder>(assetsDir_)),
       input_(app) {}
 
-void SdlWindow::Prefetch() {
+void SdlWindow::Prefetch(const WindowPlace& want) {
     list_.Build(app_.GetWorld(), app_.Pictures());
+    // At the size the window is asked for (the canvas loads another if it opens otherwise).
+    const ViewRect view = FitView(want.width, want.height);
+    const float scale = want.fullscreen ? 1 : view.PixelsPerUnit() / kPixelsPerUnit;
     // The channel order X11 and most desktops give a window; the canvas converts otherwise.
-    DecodeNew(SDL_PIXELFORMAT_ARGB8888);
+    DecodeNew(SDL_PIXELFORMAT_ARGB8888, scale, true);
 }
 
-void SdlWindow::DecodeNew(std::uint32_t pixelFormat) {
+void SdlWindow::DecodeNew(std::uint32_t pixelFormat, float viewScale, bool large) {
     // A picture the window has never shown is not in the canvas yet: decoded on a thread of
     // its own, the frame that first shows several of them (a deal's faces, a popup and its
     // buttons) waits for the slowest rather than for all of them one after another.
-    for (const DrawItem& item : list_.Items())
-        if (item.picture && !item.picture->path.empty() && asked_.insert(item.picture->path).second)
-            decoder_->Request(item.picture->path, pixelFormat);
+    // Later, only small ones: large pictures decoding together would each hold their file's
+    // pixels at once, and the peak of memory matters more than their frame.
+    constexpr float kLargePixels = 512 * 1024;
+    for (const DrawItem& item : list_.Items()) {
+        if (!item.picture || item.picture->path.empty()) continue;
+        const std::string& path = item.picture->path;
+        const std::optional<Vec2> size = app_.Pictures().PictureSize(path);
+        if ((large || (size && size->x * size->y < kLargePixels)) && asked_.insert(path).second) {
+            // At the size the canvas will load it for (see PictureCache::Get).
+            const Affine& m = item.world;
+            const float axis = std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
+            decoder_->Request(path, pixelFormat, std::max(axis, 1.0f) * viewScale);
+        }
+    }
 }
 
 SdlWindow::~SdlWindow() {
@@ -300,7 +315,7 @@ void SdlWindow::Render() {
     OutputSize(w, h);
     app_.SetViewSize(w, h);
     list_.Build(app_.GetWorld(), app_.Pictures());
-    DecodeNew(canvas_->PixelFormat());
+    DecodeNew(canvas_->PixelFormat(), FitView(w, h).PixelsPerUnit() / kPixelsPerUnit);
     canvas_->Cull(list_, w, h);
     canvas_->Draw(list_, w, h);
 }
@@ -331,7 +346,7 @@ bool SdlWindow::Draw() {
     std::uint64_t print = shown_;
     if (!same) {
         built_ = whole;
-        DecodeNew(canvas_->PixelFormat());
+        DecodeNew(canvas_->PixelFormat(), FitView(w, h).PixelsPerUnit() / kPixelsPerUnit);
         canvas_->Cull(list_, w, h);  // a change under a cover is no reason to draw
         print = list_.Fingerprint();
         same = sameSize && print == shown_;

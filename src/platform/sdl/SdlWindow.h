@@ -41,7 +41,7 @@ class SdlWindow {
 
     // Starts decoding the pictures the world shows now, so the first frame finds them ready;
     // worth calling just before Open.
-    void Prefetch();
+    void Prefetch(const WindowPlace& want);
     // Opens at the wanted place, fitted onto the screens; with the game's icon.
     bool Open(const WindowPlace& want, std::string& error);
     // Where the window is now, for the next run: its windowed size and place, and whether it
@@ -71,7 +71,7 @@ class SdlWindow {
     void SetIcon();
     void NoteWindowedPlace();
     void ShowCursor(bool hand);
-    void DecodeNew(std::uint32_t pixelFormat);
+    void DecodeNew(std::uint32_t pixelFormat, float viewScale, bool large = false);
 
     App& app_;
     std::string assetsDir_;

@@ -75,8 +75,8 @@ int TextCache::PointSizeFor(const std::string& file, float lineHeightPixels) {
 }
 
 const TextCache::TextTexture* TextCache::Text(const TextLabel& label, const FontDescriptor& font,
-                                              int pointSize, int wrapPixels) {
-    Key(label, font, pointSize, wrapPixels);
+                                              int pointSize, int wrapPixels, std::uint32_t rgb) {
+    Key(label, font, pointSize, wrapPixels, rgb);
     auto it = texts_.find(key_);
     if (it != texts_.end()) {
         it->second.lastUsed = frame_;
@@ -85,17 +85,18 @@ const TextCache::TextTexture* TextCache::Text(const TextLabel& label, const Font
     TextTexture entry;
     entry.lastUsed = frame_;
     if (TTF_Font* f = OpenFont(font.file, pointSize)) {
-        const SDL_Color white{255, 255, 255, 255};
+        const SDL_Color colour{static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                               static_cast<Uint8>(rgb), 255};
         SDL_Surface* surface = nullptr;
         if (wrapPixels > 0) {
             TTF_SetFontWrappedAlign(f, label.align == TextAlign::Left ? TTF_WRAPPED_ALIGN_LEFT
                                        : label.align == TextAlign::Right
                                            ? TTF_WRAPPED_ALIGN_RIGHT
                                            : TTF_WRAPPED_ALIGN_CENTER);
-            surface = TTF_RenderUTF8_Blended_Wrapped(f, label.text.c_str(), white,
+            surface = TTF_RenderUTF8_Blended_Wrapped(f, label.text.c_str(), colour,
                                                      static_cast<Uint32>(wrapPixels));
         } else {
-            surface = TTF_RenderUTF8_Blended(f, label.text.c_str(), white);
+            surface = TTF_RenderUTF8_Blended(f, label.text.c_str(), colour);
         }
         if (surface) {
             entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
@@ -136,17 +137,18 @@ const TextLabel& TextCache::Fitted(const TextLabel& label, const FontDescriptor&
 }
 
 void TextCache::Key(const TextLabel& label, const FontDescriptor& font, int pointSize,
-                    int wrapPixels) {
+                    int wrapPixels, std::uint32_t rgb) {
     key_.clear();
     key_.append(font.file).append("|").append(std::to_string(pointSize)).append("|");
     key_.append(std::to_string(wrapPixels)).append("|");
     key_.push_back(static_cast<char>('0' + static_cast<int>(label.align)));
+    key_.append("|").append(std::to_string(rgb));
     key_.append("|").append(label.text);
 }
 
 const TextCache::TextTexture* TextCache::Cached(const TextLabel& label, const FontDescriptor& font,
-                                                int pointSize, int wrapPixels) {
-    Key(label, font, pointSize, wrapPixels);
+                                                int pointSize, int wrapPixels, std::uint32_t rgb) {
+    Key(label, font, pointSize, wrapPixels, rgb);
     auto it = texts_.find(key_);
     if (it == texts_.end() || !it->second.texture) return nullptr;
     it->second.lastUsed = frame_;  // kept while covered, so it stays known as covered

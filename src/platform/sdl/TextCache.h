@@ -2,8 +2,8 @@
 #pragma once
 
 // Fonts and rendered texts: font descriptors read once, fonts opened once per file and size,
-// each text rendered once (white; colour and alpha are texture mods) and kept while drawn,
-// one-line fits measured once.
+// each text rendered once in its colour (so it blends without a colour mod; alpha stays a
+// texture mod) and kept while drawn, one-line fits measured once.
 
 #include <cstddef>
 #include <cstdint>
@@ -48,12 +48,12 @@ class TextCache {
     const FontDescriptor* Font(const std::string& resource);
     // The point size whose line height is closest to the wanted one; 0 if the font won't open.
     int PointSizeFor(const std::string& file, float lineHeightPixels);
-    // The label rendered (once), or null if it can't be.
+    // The label rendered (once) in colour `rgb` (0xRRGGBB), or null if it can't be.
     const TextTexture* Text(const TextLabel& label, const FontDescriptor& font, int pointSize,
-                            int wrapPixels);
+                            int wrapPixels, std::uint32_t rgb);
     // The label's texture if it was rendered already.
     const TextTexture* Cached(const TextLabel& label, const FontDescriptor& font, int pointSize,
-                              int wrapPixels);
+                              int wrapPixels, std::uint32_t rgb);
     // The label as it fits its one line (see TextLabel::fitWidth).
     const TextLabel& Fitted(const TextLabel& label, const FontDescriptor& font, float ppu);
     // Texts not drawn for a while give their texture to `release` (which frees it).
@@ -75,7 +75,8 @@ class TextCache {
     static constexpr std::uint64_t kKeepFrames = 120;
     static constexpr std::size_t kMaxFits = 512;
     TTF_Font* OpenFont(const std::string& file, int pointSize);
-    void Key(const TextLabel& label, const FontDescriptor& font, int pointSize, int wrapPixels);
+    void Key(const TextLabel& label, const FontDescriptor& font, int pointSize, int wrapPixels,
+             std::uint32_t rgb);
 
     SDL_Renderer* renderer_;
     std::string assetsDir_;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace pisti {
 
@@ -68,95 +70,127 @@ SDL_Surface* TurnSurface(const SDL_Surface* src, const float turn[4]) {
     }
     return out;
 }
+namespace {
+constexpr Uint32 kLanes = 0x00FF00FFu;  // two channels of a pixel, 16 bits apart
+
+// Both lanes: (a * (128 - f) + b * f) / 128, rounded (f in 0..128).
+inline Uint32 Lerp2(Uint32 a, Uint32 b, Uint32 f) {
+    return ((a * (128 - f) + b * f + 0x00400040u) >> 7) & kLanes;
+}
+// Both lanes times m / 255, rounded (m in 0..255).
+inline Uint32 Scale2(Uint32 lanes, Uint32 m) {
+    const Uint32 x = lanes * m + 0x00800080u;
+    return ((x + ((x >> 8) & kLanes)) >> 8) & kLanes;
+}
+// Both lanes held to 255.
+inline Uint32 Saturate2(Uint32 lanes) {
+    const Uint32 over = lanes & 0x01000100u;
+    return (lanes | (over - (over >> 8))) & kLanes;
+}
+}  // namespace
+
+SDL_Surface* MakeSpinSource(const SDL_Surface* picture, int w, int h, const std::uint8_t tint[3]) {
+    const SDL_PixelFormat* f = picture->format;
+    if (w <= 0 || h <= 0 || f->BytesPerPixel != 4 || !f->Amask) return nullptr;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w + 2, h + 2, 32, f->format);
+    if (!out) return nullptr;
+    SDL_FillRect(out, nullptr, 0);
+    SDL_Rect inside{1, 1, w, h};
+    if (SDL_SoftStretchLinear(const_cast<SDL_Surface*>(picture), nullptr, out, &inside) != 0) {
+        SDL_FreeSurface(out);
+        return nullptr;
+    }
+    // Premultiplied, with the tint in: turning then needs no per-texel multiply.
+    const int shifts[3] = {f->Rshift, f->Gshift, f->Bshift};
+    for (int y = 1; y <= h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+        for (int x = 1; x <= w; ++x) {
+            const Uint32 p = row[x];
+            const Uint32 a = (p & f->Amask) >> f->Ashift;
+            Uint32 q = p & f->Amask;
+            for (int k = 0; k < 3; ++k) {
+                const Uint32 c = (p >> shifts[k]) & 0xFF;
+                q |= ((c * a * tint[k] + 32512) / 65025) << shifts[k];
+            }
+            row[x] = q;
+        }
+    }
+    return out;
+}
+
 // Bilinear on premultiplied colour, like the copies turned in advance, blended as SDL blends
-// (colour and alpha modulated), only within the clip. Much cheaper than SDL's turning, which
-// makes a whole turned surface first.
+// (alpha modulated), only within the clip. Much cheaper than SDL's turning, which makes a
+// whole turned surface first. The picture pixel under each output pixel is found in 16.16
+// fixed point, the same wherever a clip starts the row; the source's transparent border
+// spares every test at the edges, and two channels are worked at once.
 void SpinOnto(SDL_Surface* out, const Blit& blit, const int clip[4]) {
     const SDL_Surface* src = blit.source;
     if (!out || !src) return;
-    const int sw = src->w, sh = src->h;
+    const int sw = src->w - 2, sh = src->h - 2;  // inside the border
     const double radians = blit.angle * 3.14159265358979 / 180.0;
-    const float cs = static_cast<float>(std::cos(radians)),
-                sn = static_cast<float>(std::sin(radians));
+    const double cs = std::cos(radians), sn = std::sin(radians);
     const float cx = blit.x + 0.5f * blit.w, cy = blit.y + 0.5f * blit.h;
     const int x0 = std::max({blit.x0, clip[0], 0}), y0 = std::max({blit.y0, clip[1], 0});
     const int x1 = std::min({blit.x1, clip[0] + clip[2], out->w});
     const int y1 = std::min({blit.y1, clip[1] + clip[3], out->h});
-    if (x0 >= x1 || y0 >= y1) return;
+    if (x0 >= x1 || y0 >= y1 || sw <= 0 || sh <= 0) return;
     if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return;
-    const Uint32 amask = src->format->Amask;
     const int ashift = src->format->Ashift;
-    const int shift0 = src->format->Rshift, shift1 = src->format->Gshift;
-    const int shift2 = src->format->Bshift;
-    const Uint32 others = ~(0xFFu << shift0 | 0xFFu << shift1 | 0xFFu << shift2);
-    const Uint32 mod0 = blit.r, mod1 = blit.g, mod2 = blit.b, alphaMod = blit.a;
+    const Uint32 amask = 0xFFu << ashift;
+    const Uint32 alphaMod = blit.a;
     const auto* pixels = static_cast<const Uint8*>(src->pixels);
     const int pitch = src->pitch;
-    const float flipY = blit.flip ? -1.0f : 1.0f;
-    const float fw = static_cast<float>(sw), fh = static_cast<float>(sh);
-    const float halfW = 0.5f * fw - 0.5f, halfH = 0.5f * fh - 0.5f;
+    const double flipY = blit.flip ? -1.0 : 1.0;
+    const double halfW = 0.5 * sw - 0.5, halfH = 0.5 * sh - 0.5;
+    constexpr double kOne = 65536.0;
+    // Turned back (SDL turns clockwise, y down), then flipped: the picture pixel under output
+    // pixel x is (u, v) = row + x * step.
+    const std::int64_t stepU = std::llround(cs * kOne), stepV = std::llround(-flipY * sn * kOne);
+    const std::int64_t limitU = static_cast<std::int64_t>(sw) << 16;
+    const std::int64_t limitV = static_cast<std::int64_t>(sh) << 16;
     for (int y = y0; y < y1; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
-        const float dy = static_cast<float>(y) + 0.5f - cy;
+        const double dy = y + 0.5 - cy;
         // Only across the circle holding its visible pixels.
-        const float half = std::sqrt(std::max(0.0f, blit.reach * blit.reach - dy * dy));
+        const double half = std::sqrt(std::max(0.0, double(blit.reach) * blit.reach - dy * dy));
         const int from = std::max(x0, static_cast<int>(std::floor(cx - half)));
         const int to = std::min(x1, static_cast<int>(std::ceil(cx + half)));
-        // Turned back (SDL turns clockwise, y down), then flipped: the picture pixel is
-        // (u, v) = row + x * step, computed afresh for each pixel (the same wherever a clip
-        // starts the row).
-        const float rowU = sn * dy + halfW, rowV = flipY * cs * dy + halfH;
-        const float stepU = cs, stepV = -flipY * sn;
-        for (int x = from; x < to; ++x) {
-            const float dx = static_cast<float>(x) + 0.5f - cx;
-            const float u = stepU * dx + rowU, v = stepV * dx + rowV;
-            if (!(u > -1 && v > -1 && u < fw && v < fh)) continue;
-            // Truncation is the floor here: both are above -1.
-            const int iu = static_cast<int>(u + 1) - 1, iv = static_cast<int>(v + 1) - 1;
-            const Uint32 fu = static_cast<Uint32>((u - static_cast<float>(iu)) * 128);
-            const Uint32 fv = static_cast<Uint32>((v - static_cast<float>(iv)) * 128);
-            Uint32 texels[4];
-            if (iu >= 0 && iv >= 0 && iu + 1 < sw && iv + 1 < sh) {
-                const auto* top = reinterpret_cast<const Uint32*>(pixels + iv * pitch) + iu;
-                const auto* bottom =
-                    reinterpret_cast<const Uint32*>(pixels + (iv + 1) * pitch) + iu;
-                texels[0] = top[0], texels[1] = top[1], texels[2] = bottom[0];
-                texels[3] = bottom[1];
-            } else {  // at the edge: outside is transparent
-                for (int k = 0; k < 4; ++k) {
-                    const int tx = iu + (k & 1), ty = iv + (k >> 1);
-                    texels[k] = tx < 0 || ty < 0 || tx >= sw || ty >= sh
-                                    ? 0
-                                    : reinterpret_cast<const Uint32*>(pixels + ty * pitch)[tx];
-                }
+        if (from >= to) continue;
+        const double dx0 = 0.5 - cx;  // dx at x = 0
+        const std::int64_t rowU =
+            std::llround((sn * dy + halfW) * kOne) + std::llround(dx0 * cs * kOne);
+        const std::int64_t rowV =
+            std::llround((flipY * cs * dy + halfH) * kOne) + std::llround(dx0 * -flipY * sn * kOne);
+        std::int64_t u = rowU + stepU * from, v = rowV + stepV * from;
+        for (int x = from; x < to; ++x, u += stepU, v += stepV) {
+            if (u <= -65536 || v <= -65536 || u >= limitU || v >= limitV) continue;
+            // The texel up and left of (u, v), in the bordered source.
+            const int iu = static_cast<int>(u >> 16) + 1, iv = static_cast<int>(v >> 16) + 1;
+            const Uint32 fu = static_cast<Uint32>(u >> 9) & 127,
+                         fv = static_cast<Uint32>(v >> 9) & 127;
+            const Uint8* p = pixels + iv * pitch + iu * 4;
+            std::uint64_t top, bottom;
+            std::memcpy(&top, p, 8);
+            std::memcpy(&bottom, p + pitch, 8);
+            if (!(top | bottom)) continue;  // premultiplied: wholly transparent
+            const Uint32 t0 = static_cast<Uint32>(top), t1 = static_cast<Uint32>(top >> 32);
+            const Uint32 b0 = static_cast<Uint32>(bottom), b1 = static_cast<Uint32>(bottom >> 32);
+            Uint32 rb =
+                Lerp2(Lerp2(t0 & kLanes, t1 & kLanes, fu), Lerp2(b0 & kLanes, b1 & kLanes, fu), fv);
+            Uint32 ag = Lerp2(Lerp2((t0 >> 8) & kLanes, (t1 >> 8) & kLanes, fu),
+                              Lerp2((b0 >> 8) & kLanes, (b1 >> 8) & kLanes, fu), fv);
+            if (alphaMod != 255) {
+                rb = Scale2(rb, alphaMod);
+                ag = Scale2(ag, alphaMod);
             }
-            if (!((texels[0] | texels[1] | texels[2] | texels[3]) & amask)) continue;
-            const Uint32 weights[4] = {(128 - fu) * (128 - fv), fu * (128 - fv), (128 - fu) * fv,
-                                       fu * fv};
-            Uint32 accA = 0, acc0 = 0, acc1 = 0, acc2 = 0;
-            for (int k = 0; k < 4; ++k) {
-                const Uint32 t = texels[k];
-                const Uint32 wa = weights[k] * ((t & amask) >> ashift);  // < 2^22
-                accA += wa;
-                const Uint32 w8 = wa >> 8;
-                acc0 += w8 * ((t >> shift0) & 0xFF);
-                acc1 += w8 * ((t >> shift1) & 0xFF);
-                acc2 += w8 * ((t >> shift2) & 0xFF);
-            }
-            // accA / 2^14: alpha 0..255; acc / 2^6 / 255: premultiplied colour 0..255.
-            const Uint32 alpha = std::min<Uint32>(255, (accA + 8192) >> 14);
-            const Uint32 srcA = (alpha * alphaMod + 127) / 255;
-            if (!srcA) continue;
+            const Uint32 put = rb | ag << 8;
+            const Uint32 alpha = (put & amask) >> ashift;
+            if (!alpha) continue;
             Uint32& d = row[x];
-            const Uint32 keep = 255 - srcA;
-            const auto channel = [&](Uint32 sum, Uint32 mod, int shift) {
-                const Uint32 premul = std::min<Uint32>(255, ((sum >> 6) + 127) / 255);
-                const Uint32 put = premul * mod * alphaMod / 65025;
-                const Uint32 below = (d >> shift) & 0xFF;
-                return std::min<Uint32>(255, put + (below * keep + 127) / 255) << shift;
-            };
-            d = (d & others) | channel(acc0, mod0, shift0) | channel(acc1, mod1, shift1) |
-                channel(acc2, mod2, shift2);
+            const Uint32 keep = 255 - alpha;
+            const Uint32 mixed = Saturate2(rb + Scale2(d & kLanes, keep)) |
+                                 Saturate2(ag + Scale2((d >> 8) & kLanes, keep)) << 8;
+            d = (mixed & ~amask) | (d & amask);
         }
     }
     if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);

@@ -5,6 +5,8 @@
 // advance) and straight onto the output within a clip (pictures that keep turning). Both
 // bilinear on premultiplied colour, so transparent surroundings don't darken the edges.
 
+#include <cstdint>
+
 #include "platform/sdl/RedrawPlan.h"
 
 struct SDL_Surface;
@@ -16,9 +18,14 @@ namespace pisti {
 // with alpha.
 SDL_Surface* TurnSurface(const SDL_Surface* src, const float turn[4]);
 
-// Puts a spun blit (its `source` at the size drawn, turned by `angle` degrees clockwise about
-// its centre, mirrored if `flip`) onto `out` within `clip` (x, y, w, h), blended as SDL blends
-// with colour and alpha modulated. `out` has the source's pixel format.
+// A picture's pixels at w x h for turning straight onto the output: premultiplied, tinted by
+// `tint` (red, green, blue), inside a transparent border of one pixel.
+SDL_Surface* MakeSpinSource(const SDL_Surface* picture, int w, int h, const std::uint8_t tint[3]);
+
+// Puts a spun blit (its `source` made by MakeSpinSource at the size drawn, turned by `angle`
+// degrees clockwise about its centre, mirrored if `flip`) onto `out` within `clip` (x, y, w, h),
+// blended as SDL blends with its alpha modulated (its colour is in the source). `out` has the
+// source's channel order.
 void SpinOnto(SDL_Surface* out, const Blit& blit, const int clip[4]);
 
 }  // namespace pisti

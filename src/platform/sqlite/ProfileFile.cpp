@@ -128,9 +128,16 @@ WalReport ReadWal(const std::string& wal, std::uint32_t fallbackPageSize) {
         if (i == broken && report.headerValid) continue;
         if (chained(i, want1, want2) && Big32(frame(i) + 4) != 0) ++report.lostCommits;
     }
-    // The broken frame ended a save of its own when its header says so.
-    if (report.lostCommits && report.headerValid && Big32(frame(broken) + 4) != 0)
-        ++report.lostCommits;
+    // Once that is so, every commit of this generation after the break is a save lost,
+    // chained or not (a second damaged frame, or the break's own commit).
+    if (report.lostCommits) {
+        report.lostCommits = 0;
+        for (std::size_t i = broken; i < frames; ++i) {
+            const unsigned char* f = frame(i);
+            if (Big32(f + 8) == want1 && Big32(f + 12) == want2 && Big32(f + 4) != 0)
+                ++report.lostCommits;
+        }
+    }
     return report;
 }
 

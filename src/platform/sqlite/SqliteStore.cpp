@@ -593,6 +593,26 @@ std::string SqliteStore::FinishMoveAside() {
     return carrying;
 }
 
+// The one rollback journal the game itself can leave: a kill while a new, empty profile is
+// switched to write-ahead logging. It was made for a database of no pages, so all SQLite can
+// do with it is empty the file again, and the file holds no profile yet.
+bool SqliteStore::OwnFirstJournal(const std::string& journal) const {
+    std::string error;
+    const int fd = OpenRegularFile(journal, O_RDONLY, error);
+    if (fd < 0) return false;
+    unsigned char header[28] = {};
+    const bool read = ::read(fd, header, sizeof header) == static_cast<ssize_t>(sizeof header);
+    ::close(fd);
+    static constexpr unsigned char kMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+    if (!read || std::memcmp(header, kMagic, sizeof kMagic) != 0) return false;
+    const std::uint32_t originalPages = (std::uint32_t(header[16]) << 24) |
+                                        (std::uint32_t(header[17]) << 16) |
+                                        (std::uint32_t(header[18]) << 8) | header[19];
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path_, ec);
+    return originalPages == 0 && !ec && size <= 4096;
+}
+
 // The store only ever writes a write-ahead journal. A rollback journal beside the profile
 // came from elsewhere (another database's interrupted transaction): SQLite would replay it
 // into the profile, so it is put aside before SQLite can see it.
@@ -600,6 +620,7 @@ void SqliteStore::KeepRollbackJournalAside() {
     const std::string journal = path_ + "-journal";
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(journal, ec))) return;
+    if (OwnFirstJournal(journal)) return;
     const std::string keptAs = FreeAsideName(journal + ".foreign");
     fs::rename(journal, keptAs, ec);
     if (ec) {
@@ -733,7 +754,8 @@ SqliteStore::OpenResult SqliteStore::OpenDatabase(std::string& reason) {
             return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Unwritable;
         }
         std::optional<long long> identity;
-        if (!MainFileAlone(identity) || !identity) {
+        int identityPage = 0;
+        if (!MainFileAlone(identity, identityPage) || !identity) {
             reason = "it does not read back what was written to it";
             return OpenResult::Damaged;
         }
@@ -861,15 +883,23 @@ SqliteStore::OpenResult SqliteStore::LoadRows(std::string& reason) {
 // aside unused. A journal that leaves the identity page alone and the file sound cannot be
 // told apart from the profile's own.
 SqliteStore::OpenResult SqliteStore::CheckJournal(OpenResult loaded, std::string& reason) {
-    if (loaded == OpenResult::Unwritable) return loaded;
-    const std::optional<sqlite3_int64> live =
-        loaded == OpenResult::Ok ? ReadIdentity(db_) : std::nullopt;
+    // A disk that failed to read says nothing about whose journal it is.
+    if (loaded == OpenResult::Unwritable || loaded == OpenResult::IoError) return loaded;
+    const std::optional<sqlite3_int64> live = ReadIdentity(db_);
 
     std::optional<long long> mainIdentity;
-    const bool mainSound = MainFileAlone(mainIdentity);
+    int identityPage = 0;
+    const bool mainSound = MainFileAlone(mainIdentity, identityPage);
+    // Every journal the game writes carries the identity page; one that does and agrees with
+    // the main file is the profile's own, even when the two together read as damaged (the
+    // damage is then in a page of the main file only the journal's version of it uses).
+    std::string wal, error;
+    const bool own = live && mainIdentity && *live == *mainIdentity && identityPage > 0 &&
+                     ReadRegularFile(path_ + "-wal", wal, error) &&
+                     ReadWal(wal).pages.count(static_cast<std::uint32_t>(identityPage)) > 0;
 
     std::string why;
-    if (mainSound && loaded != OpenResult::Ok) {
+    if (mainSound && loaded != OpenResult::Ok && !own) {
         why = "with it the file reads as damaged: " + reason;
     } else if (mainSound && mainIdentity && live != mainIdentity) {
         why = "it carries another profile identity";
@@ -896,7 +926,7 @@ SqliteStore::OpenResult SqliteStore::CheckJournal(OpenResult loaded, std::string
 }
 
 // Reads the main file as SQLite sees it without the journal; true when it is a sound profile.
-bool SqliteStore::MainFileAlone(std::optional<long long>& identity) {
+bool SqliteStore::MainFileAlone(std::optional<long long>& identity, int& identityPage) {
     sqlite3* withJournal = db_;
     StoredValues values = std::move(values_);
     std::vector<std::string> unreadable = std::move(unreadableKeys_);
@@ -910,6 +940,9 @@ bool SqliteStore::MainFileAlone(std::optional<long long>& identity) {
         std::string ignored;
         sound = LoadRows(ignored) == OpenResult::Ok;
         identity = ReadIdentity(db_);
+        int rc = SQLITE_OK;
+        PragmaInt(db_, "SELECT rootpage FROM sqlite_master WHERE name = 'profile_identity'",
+                  identityPage, rc);
     }
     sqlite3_close_v2(db_);
     db_ = withJournal;

@@ -61,6 +61,7 @@ class SqliteStore : public MemoryStore {
     bool CompanionsAreFiles();
     std::string FinishMoveAside();
     void KeepRollbackJournalAside();
+    bool OwnFirstJournal(const std::string& journal) const;
     void CheckJournalTail();
     bool MoveDamagedAside(const std::string& what, const std::string& reason, bool newer);
     void CarrySalvage(const std::string& keptAs, const Salvage& salvage);
@@ -68,7 +69,7 @@ class SqliteStore : public MemoryStore {
     OpenResult OpenDatabase(std::string& reason);
     OpenResult LoadRows(std::string& reason);
     OpenResult CheckJournal(OpenResult loaded, std::string& reason);
-    bool MainFileAlone(std::optional<long long>& identity);
+    bool MainFileAlone(std::optional<long long>& identity, int& identityPage);
     bool CreateSchema();
     bool AddIdentity();
     bool PrepareStatements();

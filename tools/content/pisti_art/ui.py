@@ -261,8 +261,10 @@ def result_popup(won, places=True):
 
 def tournament_badge(label):
     cup = icons.box(_strip(trophy("Master", True, 100)), 58, 22, 96)
+    # The label keeps clear of the cup on the left: long ones get a smaller size.
+    size = min(74, int(420 / (0.42 * len(label))))
     return ribbon(620, 140, "#a81c2e", "#6a0f1b", None, icon=cup) .replace(
-        "</svg>", text(356, 96, label, 74, "#ffffff", FONT_DISPLAY, "bold", "middle",
+        "</svg>", text(382, 70 + size * 0.36, label, size, "#ffffff", FONT_DISPLAY, "bold", "middle",
                        'stroke="#5a0c18" stroke-width="2" letter-spacing="1"') + "</svg>")
 
 
@@ -329,6 +331,29 @@ def pisti_badge(main, size=400):
             + text(c, c + 80, "P", 240, "#ffffff", FONT_DISPLAY, "bold", "middle",
                    f'stroke="{shade(main, 0.6)}" stroke-width="6"'))
     return document(size, size, body, defs)
+
+
+def win_badge(size=128):
+    """A won match: a rosette with two ribbon tails and a tick (the trophy means trophies)."""
+    defs = (radial("rose", [(0, "#7dffa4"), (0.65, "#22a653"), (1, "#0f6b33")], cx=0.42, cy=0.38)
+            + linear("tail", [(0, "#e2404f"), (1, "#8e1422")]))
+    s = size / 128
+    body = (f'<g transform="scale({s})">'
+            '<path d="M40,70 L24,122 L42,112 L52,126 L64,80 Z" fill="url(#tail)"/>'
+            '<path d="M88,70 L104,122 L86,112 L76,126 L64,80 Z" fill="url(#tail)"/>'
+            + star(64, 54, 52, 44, GOLD, n=16, extra='stroke="#a86f00" stroke-width="2"')
+            + '<circle cx="64" cy="54" r="38" fill="url(#rose)" stroke="#fff4b8" stroke-width="4"/>'
+            '<path d="M44,55 L58,69 L85,40" stroke="#ffffff" stroke-width="11" fill="none" '
+            'stroke-linecap="round" stroke-linejoin="round"/></g>')
+    return document(size, size, body, defs)
+
+
+def card_slot():
+    """Where the deck lay once it is dealt: a card-sized dashed outline on the felt."""
+    w, h = 240, 336
+    body = (f'<rect x="10" y="10" width="{w - 20}" height="{h - 20}" rx="20" fill="#000000" fill-opacity="0.12" '
+            'stroke="#ffffff" stroke-opacity="0.45" stroke-width="6" stroke-dasharray="22 14"/>')
+    return document(w, h, body)
 
 
 def coin(size=128):
@@ -583,6 +608,8 @@ def pictures():
     out[sp + "CardModern"] = card_icon(modern_face("H13"))
     for colour in ("Blue", "Red", "Green", "Black", "Yellow"):
         out[f"{sp}Card{colour}"] = card_icon(card_back(f"{colour}BackOfCard"))
+    out["Images/UI/WinBadge"] = win_badge()
+    out["Images/UI/CardSlot"] = card_slot()
     out[sp + "LanguageTR"] = flag_tr()
     out[sp + "LanguageENG"] = flag_eng()
     out[sp + "SoundOnIcon"] = round_button("Green", icons.speaker(on=True), 160)
