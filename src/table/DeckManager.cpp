@@ -299,6 +299,12 @@ Routine DeckManager::ResetGottenCardsIE() {
 }
 
 void DeckManager::OnFrame() {
+    // The stack under the deck goes with the deck: an empty deck leaves its slot empty.
+    if (deckPlaceHolder) {
+        if (!deckStack_) deckStack_ = FindOnTable(GetApp(), "DeckStack");
+        const bool dealt = deckPlaceHolder->localScale.x == 0;
+        if (deckStack_ && deckStack_->ActiveSelf() == dealt) deckStack_->SetActive(!dealt);
+    }
     if (auto* seats = GetApp().FindComponent<SeatTableManager>(); seats && seats->Active()) return;
     if (auto* indicator = GetApp().FindComponent<TurnIndicator>()) indicator->PlayerTurnIndicator();
     if (auto* alpha = GetApp().FindComponent<AlphaController>()) alpha->gottenCardsAlpha();

@@ -101,6 +101,9 @@ class DeckManager : public Component {
     void ScoreColours();
     void RequestBanner();
     void RecordTournamentStage();
+
+  private:
+    ObjRef deckStack_;  // the picture of the stack beneath the deck's top card
 };
 
 template <class T>

@@ -348,6 +348,14 @@ def win_badge(size=128):
     return document(size, size, body, defs)
 
 
+def card_slot():
+    """Where the deck lay once it is dealt: a card-sized dashed outline on the felt."""
+    w, h = 240, 336
+    body = (f'<rect x="10" y="10" width="{w - 20}" height="{h - 20}" rx="20" fill="#000000" fill-opacity="0.12" '
+            'stroke="#ffffff" stroke-opacity="0.45" stroke-width="6" stroke-dasharray="22 14"/>')
+    return document(w, h, body)
+
+
 def coin(size=128):
     defs = (radial("face", [(0, "#fff4b8"), (0.7, GOLD), (1, "#d08a00")], cx=0.4, cy=0.35)
             + linear("edge", [(0, "#d9950b"), (1, "#8a5a00")]))
@@ -601,6 +609,7 @@ def pictures():
     for colour in ("Blue", "Red", "Green", "Black", "Yellow"):
         out[f"{sp}Card{colour}"] = card_icon(card_back(f"{colour}BackOfCard"))
     out["Images/UI/WinBadge"] = win_badge()
+    out["Images/UI/CardSlot"] = card_slot()
     out[sp + "LanguageTR"] = flag_tr()
     out[sp + "LanguageENG"] = flag_eng()
     out[sp + "SoundOnIcon"] = round_button("Green", icons.speaker(on=True), 160)
