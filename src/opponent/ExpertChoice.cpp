@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "opponent/ExpertChoice.h"
 
+#include "rules/Rules.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -420,14 +422,7 @@ int SearchOverGoneCards(const ExpertView& view, const Unseen& unseen) {
 }  // namespace
 
 int CardIndex(std::string_view code) {
-    if (code.size() != 3) return -1;
-    const std::string_view suits = "CDHS";
-    const auto suit = suits.find(code[0]);
-    if (suit == std::string_view::npos) return -1;
-    if (code[1] < '0' || code[1] > '9' || code[2] < '0' || code[2] > '9') return -1;
-    const int value = (code[1] - '0') * 10 + (code[2] - '0');
-    if (value < 1 || value > 13) return -1;
-    return static_cast<int>(suit) * 13 + value - 1;
+    return rules::CardOf(code);
 }
 
 int ChooseExpertCard(const ExpertView& view) {
