@@ -110,8 +110,10 @@ TEST_F(CommandLine, HeadlessAutoplayPlaysOneMatchAndSaysTheScore) {
 TEST_F(CommandLine, AWindowWithoutADisplayIsRefusedBeforeTheProfileIsTouched) {
     const std::string profile = (dir_ / "p" / "profile.db").string();
     // No session at all, and a display that is not there (SDL then has nothing to show on).
-    for (const char* env : {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
-                            "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:9876"}) {
+    // SDL keeps its D-Bus connection for the life of the process: no leak report for it.
+    for (const char* env :
+         {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0",
+          "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:9876 ASAN_OPTIONS=detect_leaks=0"}) {
         SCOPED_TRACE(env);
         const Result r = Raw("--profile " + profile + " " + Data(), env);
         EXPECT_EQ(r.status, 1);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real window on a small virtual screen remembers itself: a first run shrinks to fit (9:16
 // kept) and writes its settings beside the profile, a damaged file costs one line and nothing
-// else, and a remembered fullscreen opens fullscreen.
+// else, a remembered fullscreen opens fullscreen, and the window does not creep.
 
 #include <cstdlib>
 
@@ -57,6 +57,40 @@ TEST_F(WindowHabits, OffScreenSizesAreClampedAndFullscreenIsKept) {
     // Back out of fullscreen, the window would fit: shrunk to the screen, proportions kept.
     EXPECT_NE(Settings().find("width=1024\nheight=682"), std::string::npos) << Settings();
     EXPECT_NE(Settings().find("fullscreen=yes"), std::string::npos);
+}
+
+// Under a window manager, which places a new window by its frame: the place kept is the
+// frame's, so a window opened where it was closed stays there start after start instead of
+// moving down by its title bar each time.
+TEST_F(WindowHabits, UnderAWindowManagerTheWindowStaysWhereItWasClosed) {
+    if (std::system("command -v openbox > /dev/null 2>&1") != 0 ||
+        std::system("command -v xprop > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "openbox or xprop is not installed";
+    std::ofstream(dir_ / "wm.sh") << R"(#!/bin/sh
+openbox > /dev/null 2>&1 &
+wm=$!
+tries=0
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window; do
+  tries=$((tries + 1))
+  [ $tries -gt 100 ] && break
+  sleep 0.05
+done
+sleep 0.5  # a window mapped while the manager still starts up may never be
+"$@"
+status=$?
+kill $wm
+exit $status
+)";
+    WriteSettings("width=360\nheight=640\nx=200\ny=60\nfullscreen=no\n");
+    for (int run = 1; run <= 2; ++run) {
+        const Result r = Run("wait 0.5\nquit\n", "--screen Demo",
+                             "ASAN_OPTIONS=detect_leaks=0 timeout 60 xvfb-run -a -s "
+                             "'-screen 0 1024x768x24' sh wm.sh");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(Settings().find("width=360\nheight=640\nx=200\ny=60\n"), std::string::npos)
+            << "after start " << run << ":\n"
+            << Settings();
+    }
 }
 
 }  // namespace

@@ -94,6 +94,7 @@ case "$mode" in
     # Every tag but the informational ones fails, apart from the overrides in debian/.
     lintian -EvIL +pedantic --fail-on error,warning,pedantic --tag-display-limit 0 \
       "$out/pisti_${version}_$arch.changes"
+    echo "lintian: no error, warning or pedantic tag (overrides: debian/*lintian-overrides)"
     root=$out/root
     for deb in "$out/pisti_${version}_$arch.deb" "$out/pisti-data_${version}_all.deb"; do
       dpkg-deb -x "$deb" "$root"
@@ -118,6 +119,7 @@ case "$mode" in
       PISTI="$root/usr/games/pisti" AUTOPKGTEST_TMP="$out/autopkgtest/$t" \
         sh "$src/debian/tests/$t" || { echo "package: autopkgtest $t failed" >&2; exit 1; }
     done
+    echo "package: build-deb/pisti_${version}_$arch.deb and pisti-data_${version}_all.deb checked"
     ;;
   fuzz)
     # Each target in turn, seeded from the project's own scripts, screens and profiles; what it

@@ -109,6 +109,13 @@ void DrawList::AddRing(PictureService& pictures, const GameObject& o, const Affi
     item.world = {m.a / sx, m.b / sx, m.c / sy, m.d / sy, m.tx, m.ty};
     item.size = {size.x * sx, size.y * sy};
     item.color = Color::Bytes(255, 214, 64, 255);
+    // Buttons are round or pill-shaped, avatars round; anything else has softened corners.
+    const std::string& path = o.picture ? o.picture->path : std::string();
+    const bool round = path.find("Button") != std::string::npos ||
+                       path.find("Round") != std::string::npos ||
+                       path.find("Avatars/") != std::string::npos;
+    const float least = std::min(item.size.x, item.size.y);
+    item.radius = round ? least / 2 : least * 0.14f;
     items_.push_back(item);
 }
 
@@ -158,7 +165,7 @@ std::uint64_t DrawList::Fingerprint() const {
                                                                         : 3;
         hash.Bytes(&kind, 1);
         for (float v : {item.world.a, item.world.b, item.world.c, item.world.d, item.world.tx,
-                        item.world.ty, item.size.x, item.size.y})
+                        item.world.ty, item.size.x, item.size.y, item.radius})
             hash.Float(v);
         hash.Colour(item.color);
         if (item.picture) hash.Text(item.picture->path);

@@ -26,6 +26,7 @@ struct DrawItem {
     const Picture* picture = nullptr;
     const TextLabel* label = nullptr;
     bool caret = false;  // a focused text field: draw the caret after the text
+    float radius = 0;    // a ring's corner radius (world units), to follow the button's shape
 };
 
 // Walks the world depth first (roots in order, later siblings over earlier ones), skipping

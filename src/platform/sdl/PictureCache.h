@@ -175,7 +175,7 @@ class PictureCache {
     const std::uint64_t& ticks_;
     PixelsRelease& release_;
     std::size_t bytes_ = 0;
-    std::size_t budget_ = 24u << 20;
+    std::size_t budget_ = 12u << 20;
     std::size_t freedSinceTrim_ = 0;
     float viewScale_ = 1;
     std::unordered_map<std::string, Entry> entries_;

@@ -78,6 +78,7 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::string assetsDir, Log& log,
 
 SdlCanvas::~SdlCanvas() {
     if (caretTexture_) SDL_DestroyTexture(caretTexture_);
+    for (const Ring& ring : rings_) SDL_DestroyTexture(ring.texture);
 }
 
 void SdlCanvas::Release(SDL_Texture* texture) {
@@ -292,21 +293,65 @@ bool SdlCanvas::WhiteTexture() {
     return true;
 }
 
-// The focus ring: a bright frame with a dark edge outside it, readable on any background.
-void SdlCanvas::DrawRing(const Affine& m, Vec2 size, Color color) {
-    if (!WhiteTexture()) return;
-    const float pad = 0.04f;
-    const float w = size.x + 2 * pad, h = size.y + 2 * pad;
-    auto frame = [&](float thickness, float grow, Color c) {
-        const float fw = w + 2 * grow, fh = h + 2 * grow;
-        DrawQuad(caretTexture_, m, {0, fh / 2 - thickness / 2}, {fw, thickness}, c);
-        DrawQuad(caretTexture_, m, {0, -fh / 2 + thickness / 2}, {fw, thickness}, c);
-        DrawQuad(caretTexture_, m, {-fw / 2 + thickness / 2, 0}, {thickness, fh - 2 * thickness},
-                 c);
-        DrawQuad(caretTexture_, m, {fw / 2 - thickness / 2, 0}, {thickness, fh - 2 * thickness}, c);
+// The focus ring: a bright frame with a dark edge outside it, readable on any background,
+// following the button's rounded shape.
+namespace {
+constexpr float kRingPad = 0.04f, kRingBright = 0.05f, kRingDark = 0.1f, kRingGrow = 0.025f;
+}
+
+SDL_Texture* SdlCanvas::RingTexture(int width, int height, float radius, float ppu) {
+    const int r = static_cast<int>(std::lround(radius));
+    for (std::size_t i = 0; i < rings_.size(); ++i)
+        if (rings_[i].width == width && rings_[i].height == height && rings_[i].radius == r)
+            return rings_[i].texture;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return nullptr;
+    // Signed distance to the rounded frame's line (inside negative), in pixels.
+    const float grow = kRingGrow * ppu;
+    const float hw = width / 2.0f - grow, hh = height / 2.0f - grow;
+    const float rr = std::min({static_cast<float>(r), hw, hh});
+    const auto cover = [](float d, float from, float to) {
+        return std::clamp(std::min(d - from, to - d) + 0.5f, 0.0f, 1.0f);
     };
-    frame(0.1f, 0.025f, Color::Bytes(20, 20, 20, 190));
-    frame(0.05f, 0, color);
+    auto* pixels = static_cast<Uint8*>(surface->pixels);
+    for (int y = 0; y < height; ++y) {
+        Uint8* row = pixels + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+        for (int x = 0; x < width; ++x) {
+            const float px = std::fabs(x + 0.5f - width / 2.0f) - (hw - rr);
+            const float py = std::fabs(y + 0.5f - height / 2.0f) - (hh - rr);
+            const float out = std::hypot(std::max(px, 0.0f), std::max(py, 0.0f));
+            const float d = out + std::min(std::max(px, py), 0.0f) - rr;
+            const float bright = cover(d, -kRingBright * ppu, 0);
+            const float dark = cover(d, -(kRingDark - kRingGrow) * ppu, grow) * (190 / 255.0f);
+            const float a = bright + dark * (1 - bright);
+            const float v = a > 0 ? (bright * 255 + dark * (1 - bright) * 20) / a : 0;
+            Uint8* p = row + x * 4;
+            p[0] = p[1] = p[2] = static_cast<Uint8>(std::lround(v));
+            p[3] = static_cast<Uint8>(std::lround(a * 255));
+        }
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_FreeSurface(surface);
+    if (!texture) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    if (rings_.size() >= 8) {
+        doomed_.push_back(rings_.front().texture);
+        rings_.erase(rings_.begin());
+    }
+    rings_.push_back({width, height, r, texture});
+    return texture;
+}
+
+void SdlCanvas::DrawRing(const Affine& m, Vec2 size, float radius, Color color) {
+    const float ppu = view_.PixelsPerUnit();
+    const float w = size.x + 2 * (kRingPad + kRingGrow), h = size.y + 2 * (kRingPad + kRingGrow);
+    const int pw = static_cast<int>(std::lround(w * ppu)),
+              ph = static_cast<int>(std::lround(h * ppu));
+    if (pw < 4 || ph < 4 || pw > 4096 || ph > 4096) return;
+    SDL_Texture* ring = RingTexture(pw, ph, (radius + kRingPad) * ppu, ppu);
+    // The bright part takes the ring's colour; its dark edge stays dark.
+    if (ring) DrawQuad(ring, m, {0, 0}, {pw / ppu, ph / ppu}, color);
 }
 
 bool SdlCanvas::Bounds(const DrawItem& item, float ppu, float box[4], float& radius) {
@@ -463,7 +508,7 @@ void SdlCanvas::Plan(const DrawList& list) {
         owner_ = item.object;
         part_ = static_cast<int>(item.kind) * 64;
         if (item.kind == DrawItem::Kind::Ring) {
-            DrawRing(item.world, item.size, item.color);
+            DrawRing(item.world, item.size, item.radius, item.color);
             continue;
         }
         if (item.kind == DrawItem::Kind::Picture) {

@@ -112,7 +112,9 @@ class SdlCanvas final : private PixelsRelease {
     void DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec2 size, Color color,
                   PictureEntry* picture = nullptr, bool bookkeepingOnly = false);
     void DrawCaret(const Affine& m, Vec2 at, float lineHeight, Color color);
-    void DrawRing(const Affine& m, Vec2 size, Color color);
+    void DrawRing(const Affine& m, Vec2 size, float radius, Color color);
+    // The ring's picture at its size on the output, made once and kept for a while.
+    SDL_Texture* RingTexture(int width, int height, float radius, float ppu);
     bool WhiteTexture();  // a 1x1 white texture for bars, carets and rings
 
     SDL_Renderer* renderer_;
@@ -125,6 +127,11 @@ class SdlCanvas final : private PixelsRelease {
     ViewRect view_;
     bool frameBegun_ = false;  // Cull counted the frame already
     SDL_Texture* caretTexture_ = nullptr;
+    struct Ring {
+        int width = 0, height = 0, radius = 0;
+        SDL_Texture* texture = nullptr;
+    };
+    std::vector<Ring> rings_;      // the latest few, newest last
     const void* owner_ = nullptr;  // of the item being planned
     int part_ = 0;
     std::vector<Blit> blits_;  // this frame's

@@ -221,18 +221,46 @@ void SdlWindow::NoteWindowedPlace() {
     SDL_GetWindowPosition(window_, &x, &y);
     windowed_.x = x;
     windowed_.y = y;
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) {
+        frameLeft_ = left;
+        frameTop_ = top;
+    }
 }
 
 WindowPlace SdlWindow::Place() const {
     WindowPlace place = windowed_;
     place.fullscreen = window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    // The window system places a new window by its frame's corner: the place kept is the
+    // frame's, or each start would move the window down by its title bar.
+    int left = frameLeft_, top = frameTop_;
+    if (window_ && !place.fullscreen) {
+        int t = 0, l = 0;
+        if (SDL_GetWindowBordersSize(window_, &t, &l, nullptr, nullptr) == 0) {
+            left = l;
+            top = t;
+        }
+    }
+    if (place.x && place.y) {
+        place.x = *place.x - left;
+        place.y = *place.y - top;
+    }
     return place;
 }
 
 void SdlWindow::ToggleFullscreen() {
     if (!window_) return;
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-    if (!full) NoteWindowedPlace();
+    if (!full) {
+        NoteWindowedPlace();
+        // Without a window manager nobody answers the request for fullscreen and the window
+        // would keep its size while drawn for the screen's: it covers the screen itself first.
+        SDL_Rect screen{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) == 0) {
+            SDL_SetWindowPosition(window_, screen.x, screen.y);
+            SDL_SetWindowSize(window_, screen.w, screen.h);
+        }
+    }
     if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         app_.GetLog().Warn(std::string("cannot change fullscreen: ") + SDL_GetError());
     // Not every window system gives the old size back by itself (some report the screen's).

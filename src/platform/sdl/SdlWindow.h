@@ -44,8 +44,8 @@ class SdlWindow {
     void Prefetch(const WindowPlace& want);
     // Opens at the wanted place, fitted onto the screens; with the game's icon.
     bool Open(const WindowPlace& want, std::string& error);
-    // Where the window is now, for the next run: its windowed size and place, and whether it
-    // is fullscreen.
+    // Where the window is now, for the next run: its windowed size, its frame's place, and
+    // whether it is fullscreen.
     WindowPlace Place() const;
     // F11 and Alt+Enter.
     void ToggleFullscreen();
@@ -94,7 +94,8 @@ class SdlWindow {
     std::uint64_t drawnEver_ = 0;
     bool minimised_ = false;
     bool hidden_ = false;
-    WindowPlace windowed_;  // the last size and place outside fullscreen
+    WindowPlace windowed_;  // the last size and place outside fullscreen (of the inside)
+    int frameLeft_ = 0, frameTop_ = 0;  // the window system's frame around it, last known
 };
 
 }  // namespace pisti
