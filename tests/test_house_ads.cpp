@@ -9,6 +9,7 @@
 #include "platform/headless/Headless.h"
 #include "profile/UserPrefsContoller.h"
 #include "shell/HouseAds.h"
+#include "test_house_ads_support.h"
 
 namespace pisti::testing {
 namespace {
@@ -26,15 +27,7 @@ class HouseAdsFlow : public ::testing::Test {
   protected:
     void Start() {
         app_.reset();
-        GameOptions options;
-        options.scenesDir = PISTI_SOURCE_DIR "/assets/scenes";
-        options.assetsDir = PISTI_TEST_ASSETS;
-        options.today = Date{2026, 12, 22};
-        AppServices services = MakeHeadlessServices(options, nullptr);
-        auto house = std::make_unique<HouseAds>();
-        house_ = house.get();
-        services.ads = std::move(house);
-        app_ = MakeApp(options, std::move(services));
+        app_ = testing::MakeHouseAdsApp(house_);
     }
     void Load(const std::string& screen) {
         ASSERT_TRUE(app_->LoadScreenNow(screen)) << screen;

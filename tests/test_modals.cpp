@@ -14,6 +14,7 @@
 #include "profile/UserPrefsContoller.h"
 #include "shell/HouseAds.h"
 #include "table/ThreeCardManager.h"
+#include "test_house_ads_support.h"
 #include "tournament/GameEndManager.h"
 
 namespace pisti::testing {
@@ -23,18 +24,7 @@ constexpr double kFrame = 1.0 / 60.0;
 
 class Modals : public ::testing::Test {
   protected:
-    void SetUp() override {
-        GameOptions options;
-        options.scenesDir = PISTI_SOURCE_DIR "/assets/scenes";
-        options.assetsDir = PISTI_TEST_ASSETS;
-        options.today = Date{2026, 12, 22};
-        options.seed = 3;
-        AppServices services = MakeHeadlessServices(options, nullptr);
-        auto house = std::make_unique<HouseAds>();
-        house_ = house.get();
-        services.ads = std::move(house);
-        app_ = MakeApp(options, std::move(services));
-    }
+    void SetUp() override { app_ = testing::MakeHouseAdsApp(house_, 3); }
     void Load(const std::string& screen) {
         ASSERT_TRUE(app_->LoadScreenNow(screen)) << screen;
         app_->Step(kFrame);
