@@ -10,6 +10,7 @@
 #endif
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -99,10 +100,12 @@ files:
   profile.db             progress and settings (see --profile)
   window.ini             the window's size, place and fullscreen, beside the profile
   profile.db.lock        held while the game runs: one run at a time on a profile
+  profile.db.sock        where a second start asks the running window to come forward
 
-exit status: 0 done, 1 a script expectation failed, no game data, no display, the
-  start screen does not load, or the profile is in use by another run, 2 bad arguments
-  or a bad script.
+exit status: 0 done (or the window already running on the profile was brought
+  forward), 1 a script expectation failed, no game data, no display, the start screen
+  does not load, or the profile is in use by a run that cannot be brought forward, 2 bad
+  arguments or a bad script.
 )";
 
 // GNU's form: name and version, copyright, licence, no warranty.
@@ -550,6 +553,15 @@ void ShowRefusal(const CommandLine& cl, const std::string& message, bool turkish
         if (const ObjRef text = app->Find("AlreadyOpenText")) text->text->text = message;
         if (const ObjRef ok = app->Find("AlreadyOpenButtonText"))
             ok->text->text = turkish ? "TAMAM" : "OK";
+        // The background the player chose, as the game's own screens show it.
+        const std::optional<std::string> background =
+            PeekProfileString(cl.game.profilePath, UserPrefsContoller::kBgColor);
+        const ObjRef felt = app->Find("AlreadyOpenBG");
+        if (felt && felt->picture && background && !background->empty() &&
+            std::all_of(background->begin(), background->end(),
+                        [](unsigned char c) { return std::isalnum(c); }) &&
+            app->Pictures().PictureSize("Images/Backgrounds/" + *background))
+            felt->picture->path = "Images/Backgrounds/" + *background;
         // Where the game's window would open, at its size; never fullscreen for a message.
         std::string problem;
         WindowPlace want = LoadWindowSettings(WindowSettingsPath(cl.game.profilePath), problem)
