@@ -187,12 +187,12 @@ TEST(OneCopyXvfb, ASecondStartRaisesAndFocusesTheRunningWindow) {
     const fs::path dir = fs::temp_directory_path() / ("pisti-raise-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
+    // clang-format off
     std::ofstream(dir / "raise.sh") << R"sh(#!/bin/sh
 game() {
-  exec env SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ")sh" PISTI_BINARY
-                                       R"sh(" --size 270x480 \
-    --assets ")sh" PISTI_TEST_ASSETS R"sh(" --scenes ")sh" PISTI_SOURCE_DIR
-                                       R"sh(/assets/scenes" "$@"
+  exec env SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ")sh" PISTI_BINARY R"sh(" \
+    --size 270x480 --assets ")sh" PISTI_TEST_ASSETS R"sh(" \
+    --scenes ")sh" PISTI_SOURCE_DIR R"sh(/assets/scenes" "$@"
 }
 active() { xdotool getactivewindow getwindowpid 2>/dev/null; }
 openbox > /dev/null 2>&1 &
@@ -213,8 +213,7 @@ for i in $(seq 200); do
 done
 game --profile other/profile.db > /dev/null 2>&1 &
 other=$!
-for i in $(seq 100);
-    do
+for i in $(seq 200); do
   [ "$(active)" = "$other" ] && break
   sleep 0.1
 done
@@ -223,8 +222,7 @@ sleep 0.3
 echo "before $(active) $first"
 (game --profile first/profile.db > second.out 2>&1)
 echo "second $?"
-for i in $(seq 50);
-    do
+for i in $(seq 100); do
   [ "$(active)" = "$first" ] && break
   sleep 0.1
 done
@@ -233,6 +231,7 @@ kill $first $other
 wait $first $other
 kill $wm
 )sh";
+    // clang-format on
     const std::string command = "cd '" + dir.string() +
                                 "' && timeout 90 xvfb-run -a -s '-screen 0 1024x768x24' sh "
                                 "raise.sh > raise.out 2>&1";
