@@ -213,10 +213,14 @@ void SpinOnto(SDL_Surface* out, const Blit& blit, const int clip[4]) {
     const int pitch = src->pitch;
     const double flipY = blit.flip ? -1.0 : 1.0;
     const double halfW = 0.5 * sw - 0.5, halfH = 0.5 * sh - 0.5;
+    // Source pixels per output pixel: 1 for a source made at the size drawn.
+    const double kx = blit.w > 0 && sw != static_cast<int>(blit.w) ? sw / double(blit.w) : 1.0;
+    const double ky = blit.h > 0 && sh != static_cast<int>(blit.h) ? sh / double(blit.h) : 1.0;
     constexpr double kOne = 65536.0;
-    // Turned back (SDL turns clockwise, y down), then flipped: the picture pixel under output
-    // pixel x is (u, v) = row + x * step.
-    const std::int64_t stepU = std::llround(cs * kOne), stepV = std::llround(-flipY * sn * kOne);
+    // Turned back (SDL turns clockwise, y down), then flipped and scaled: the picture pixel
+    // under output pixel x is (u, v) = row + x * step.
+    const std::int64_t stepU = std::llround(kx * cs * kOne),
+                       stepV = std::llround(-ky * flipY * sn * kOne);
     const std::int64_t limitU = static_cast<std::int64_t>(sw) << 16;
     const std::int64_t limitV = static_cast<std::int64_t>(sh) << 16;
     for (int y = y0; y < y1; ++y) {
@@ -229,9 +233,9 @@ void SpinOnto(SDL_Surface* out, const Blit& blit, const int clip[4]) {
         if (from >= to) continue;
         const double dx0 = 0.5 - cx;  // dx at x = 0
         const std::int64_t rowU =
-            std::llround((sn * dy + halfW) * kOne) + std::llround(dx0 * cs * kOne);
-        const std::int64_t rowV =
-            std::llround((flipY * cs * dy + halfH) * kOne) + std::llround(dx0 * -flipY * sn * kOne);
+            std::llround((kx * sn * dy + halfW) * kOne) + std::llround(dx0 * kx * cs * kOne);
+        const std::int64_t rowV = std::llround((ky * flipY * cs * dy + halfH) * kOne) +
+                                  std::llround(dx0 * -ky * flipY * sn * kOne);
         std::int64_t u = rowU + stepU * from, v = rowV + stepV * from;
         for (int x = from; x < to; ++x, u += stepU, v += stepV) {
             if (u <= -65536 || v <= -65536 || u >= limitU || v >= limitV) continue;
