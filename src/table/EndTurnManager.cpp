@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "table/EndTurnManager.h"
 
+#include <array>
+
 #include "opponent/AlignmentManagement.h"
 #include "opponent/ScoreAnimation.h"
 #include "rules/Rules.h"
@@ -26,7 +28,12 @@ Routine EndTurnManager::EndOfTurnIE() {
     ObjRef pilePlayer = Named(*this, "CardsGotByPlayer");
     ObjRef pileComp = Named(*this, "CardsGotByComp");
     Sequence s;
-    table.turnEndNum = table.playerTurn;
+    const rules::Rules rules = rules::Rules::TwoPlayer();
+    rules::DealEnd end;
+    // turnEndNum still names this deal's leader; it names the next one from here on.
+    end.nextLeader = rules::NextLeader(rules, table.turnEndNum == 1 ? 1 : 0, table.lastThrower,
+                                       table.lastThrowTook);
+    table.turnEndNum = end.nextLeader == 1 ? 1 : 2;
 
     co_await Wait(0.8);
     SetScale(deckPlaceHolder, 1);
@@ -36,14 +43,20 @@ Routine EndTurnManager::EndOfTurnIE() {
     DeckManager* deck = Peer<DeckManager>(*this, "DeckManager");
     auto* anim = Peer<ScoreAnimation>(*this, "ScoreAnimation");
 
+    // The last pile goes to the side that took last.
     const bool toPlayer = table.lastGottenBy == "CardsGotByPlayer";
-    if (toPlayer || table.lastGottenBy == "CardsGotByComp") {
+    end.lastPileSide = toPlayer ? 0 : table.lastGottenBy == "CardsGotByComp" ? 1 : -1;
+    if (end.lastPileSide >= 0) {
+        for (ObjRef card : GetApp().FindWithTag("MiddleBoard")) {
+            ++end.lastPileCards;
+            end.lastPilePoints += DeckManager::CardPoints(card->Name());
+        }
         ObjRef pile = toPlayer ? pilePlayer : pileComp;
         DealWithLastCards(pile);
         if (deck) toPlayer ? deck->CardsAddToPlayer() : deck->CardsAddToComp();
         table.directionForGotten = pile;
         int& score = toPlayer ? table.playerScore : table.compScore;
-        score += table.pointsInTheMiddle;
+        score += end.lastPilePoints;
         ShowNumber(*this, toPlayer ? playerScore : compScore, score);
         if (anim) toPlayer ? anim->PointAnimPlayer() : anim->PointAnimComp();
         table.pointsInTheMiddle = 0;
@@ -53,16 +66,16 @@ Routine EndTurnManager::EndOfTurnIE() {
                                    "deal ended without a capture: " + table.lastGottenBy);
     }
 
-    // The last pile is counted 0.2 s later, so it never takes part in the majority.
+    // The capture counts run 0.2 s behind, so here they leave the last pile out, as the
+    // two-player game's majority does.
+    std::array<int, rules::kMaxSeats> counts{table.hasGotbyPlayerNum, table.hasGotbyCompNum};
+    end.cards = counts;
+    if (end.lastPileSide >= 0)
+        end.cards[static_cast<std::size_t>(end.lastPileSide)] += end.lastPileCards;
+    end.bonus = rules::MajorityBonus(rules, rules.majorityBeforeLastPile ? counts : end.cards);
     if (auto* bonus = Peer<ScoreManager>(*this, "ScoreManager")) {
-        if (table.hasGotbyPlayerNum > table.hasGotbyCompNum) {
-            bonus->AddThreeToPlayer();
-        } else if (table.hasGotbyCompNum > table.hasGotbyPlayerNum) {
-            bonus->AddThreeToComp();
-        } else {
-            bonus->AddThreeToComp();
-            bonus->AddThreeToPlayer();
-        }
+        if (end.bonus[1] > 0) bonus->AddThreeToComp();
+        if (end.bonus[0] > 0) bonus->AddThreeToPlayer();
     }
 
     ObjRef pulse = table.directionForGotten;
@@ -72,6 +85,8 @@ Routine EndTurnManager::EndOfTurnIE() {
     GetApp().Tweens().Play(std::move(s));
 
     matchWinner = MatchWinner(table.playerScore, table.compScore);
+    end.winner = matchWinner - 1;
+    table.dealEnd = end;
     if (matchWinner == 0) {
         NewGameSetup();
         co_return;
