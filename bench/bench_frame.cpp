@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -119,9 +121,10 @@ BENCHMARK(BM_BuildDrawList)->Unit(benchmark::kMicrosecond);
 // frames after a fixed warm-up, whatever the machine's speed.
 constexpr int kWarmUpFrames = 120;
 constexpr int kTimedFrames = 600;
+constexpr int kDealFrames = 180;
 void DrawScreen(benchmark::State& state, const char* screen, bool asWindow, bool autoplay = false,
                 std::vector<const char*> taps = {}, const char* table = nullptr,
-                double settle = 3.0) {
+                double settle = 3.0, bool fromTheStart = false) {
     SDL_Init(0);
     auto app = MakeBenchApp(autoplay);
     if (table) {
@@ -165,7 +168,21 @@ void DrawScreen(benchmark::State& state, const char* screen, bool asWindow, bool
         // Pictures decode and copies are made in the first frames: two seconds of them go
         // first, untimed, so the timed frames are the same steady ones on every machine.
         for (int i = 0; i < kWarmUpFrames; ++i) frame();
-        for (auto _ : state) frame();
+        // The screen again from its first frame, its pictures already made: the timed frames
+        // are its opening itself.
+        if (fromTheStart && !app->LoadScreenNow(screen)) {
+            state.SkipWithError("screen missing");
+            return;
+        }
+        double longest = 0;
+        for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
+            frame();
+            const std::chrono::duration<double, std::milli> took =
+                std::chrono::steady_clock::now() - start;
+            longest = std::max(longest, took.count());
+        }
+        state.counters["longestMs"] = longest;
         state.counters["textRenders"] = static_cast<double>(canvas.TextRenders());
     }
     SDL_DestroyRenderer(renderer);
@@ -185,6 +202,18 @@ void BM_DrawGameAutoplaySoftware(benchmark::State& state) {
 // match runs on through the measurement).
 void BM_DrawGameInPlaySoftware(benchmark::State& state) {
     DrawScreen(state, "Game", false, true, {}, nullptr, 10.0);
+}
+// The opening deal of a table of four, at the same moment as the two-seat one above.
+void BM_DrawGameFourSeatsAutoplaySoftware(benchmark::State& state) {
+    DrawScreen(state, "Game", false, true, {}, "4");
+}
+// The first three seconds of a match, the cards of the opening deal in flight: two seats,
+// then four (20 cards 0.1 s apart).
+void BM_DrawGameDealSoftware(benchmark::State& state) {
+    DrawScreen(state, "Game", false, true, {}, nullptr, 3.0, true);
+}
+void BM_DrawGameFourSeatsDealSoftware(benchmark::State& state) {
+    DrawScreen(state, "Game", false, true, {}, "4", 3.0, true);
 }
 void BM_DrawGameFourSeatsInPlaySoftware(benchmark::State& state) {
     DrawScreen(state, "Game", false, true, {}, "4", 10.0);
@@ -210,6 +239,11 @@ BENCHMARK(BM_DrawDemoSoftware)->Iterations(kTimedFrames)->Unit(benchmark::kMilli
 BENCHMARK(BM_DrawGameSoftware)->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawGameAutoplaySoftware)->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawGameInPlaySoftware)->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawGameFourSeatsAutoplaySoftware)
+    ->Iterations(kTimedFrames)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawGameDealSoftware)->Iterations(kDealFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawGameFourSeatsDealSoftware)->Iterations(kDealFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawGameFourSeatsInPlaySoftware)
     ->Iterations(kTimedFrames)
     ->Unit(benchmark::kMillisecond);

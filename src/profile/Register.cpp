@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/Game.h"
+#include "profile/BalanceCountUp.h"
 #include "profile/ButtonController.h"
 #include "profile/ComputerLevelChoice.h"
 #include "profile/HelpPopups.h"
@@ -46,6 +47,9 @@ void RegisterProfileComponents(ComponentRegistry& registry) {
         .Op("LeftArrow", &ButtonController::LeftArrow)
         .Op("RightArrow", &ButtonController::RightArrow)
         .Op("PlayPastDates", &ButtonController::PlayPastDates);
+    registry.Register<BalanceCountUp>("BalanceCountUp")
+        .Field("balanceText", &BalanceCountUp::balanceText)
+        .Field("coinIcon", &BalanceCountUp::coinIcon);
     registry.Register<LandingPageTranslations>("LandingPageTranslations");
     registry.Register<SettingTranslations>("SettingTranslations")
         .Field("namePlace", &SettingTranslations::namePlace);

@@ -620,7 +620,7 @@ void SeatTableManager::ShowStandings(int winner) {
         row.avatar = avatarOf(seat);
         if (kind_.teams) {
             // Partners sit opposite: seats 0 and 2, 1 and 3.
-            row.name += " & " + nameOf(seat + 2);
+            row.partnerName = nameOf(seat + 2);
             row.partnerAvatar = avatarOf(seat + 2);
         }
         row.score = table_.scores[static_cast<std::size_t>(side)];
