@@ -3,6 +3,7 @@
 #include "profile/BalanceCountUp.h"
 #include "profile/ButtonController.h"
 #include "profile/ComputerLevelChoice.h"
+#include "profile/DealSummaryChoice.h"
 #include "profile/HelpPopups.h"
 #include "profile/LandingPageTranslations.h"
 #include "profile/LandingPlayerInfo.h"
@@ -62,6 +63,10 @@ void RegisterProfileComponents(ComponentRegistry& registry) {
         .Field("title", &ComputerLevelChoice::title)
         .Field("label", &ComputerLevelChoice::label)
         .Op("ChangeComputerLevel", &ComputerLevelChoice::ChangeComputerLevel);
+    registry.Register<DealSummaryChoice>("DealSummaryChoice")
+        .Field("title", &DealSummaryChoice::title)
+        .Field("label", &DealSummaryChoice::label)
+        .Op("ChangeDealSummary", &DealSummaryChoice::ChangeDealSummary);
     registry.Register<TableChoice>("TableChoice")
         .Field("buttonLabel", &TableChoice::buttonLabel)
         .Field("buttonTitle", &TableChoice::buttonTitle)

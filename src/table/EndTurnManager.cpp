@@ -5,7 +5,9 @@
 
 #include "opponent/AlignmentManagement.h"
 #include "opponent/ScoreAnimation.h"
+#include "profile/UserPrefsContoller.h"
 #include "rules/Rules.h"
+#include "table/DealSummary.h"
 #include "table/DeckManager.h"
 #include "table/PlayLinks.h"
 #include "table/ScoreManager.h"
@@ -87,7 +89,13 @@ Routine EndTurnManager::EndOfTurnIE() {
     matchWinner = MatchWinner(table.playerScore, table.compScore);
     end.winner = matchWinner - 1;
     table.dealEnd = end;
+    ++deals_;
     if (matchWinner == 0) {
+        // The result popup of the match's last deal tells the rest.
+        std::array<int, 2> lastPile{}, bonusOf{end.bonus[0], end.bonus[1]};
+        if (end.lastPileSide >= 0)
+            lastPile[static_cast<std::size_t>(end.lastPileSide)] = end.lastPilePoints;
+        ShowDealSummary(lastPile, bonusOf);
         NewGameSetup();
         co_return;
     }
@@ -115,8 +123,35 @@ void EndTurnManager::DealWithLastCards(ObjRef placementObject) {
     if (!cards.empty()) tweens.Play(std::move(s2));
 }
 
+void EndTurnManager::ShowDealSummary(const std::array<int, 2>& lastPile,
+                                     const std::array<int, 2>& bonus) {
+    TableState& table = Run(*this).table;
+    const std::array<int, 2> score{table.playerScore, table.compScore};
+    DealFigures figures;
+    figures.deal = deals_;
+    for (int side = 0; side < 2; ++side) {
+        DealFigures::Side s;
+        ObjRef name = GetApp().Find(side == 0 ? "PlayerName" : "CompName");
+        s.name = name && name->text ? name->text->text
+                 : side == 0        ? UserPrefsContoller::GetPlayerName(Store())
+                                    : UserPrefsContoller::GetCompName(Store());
+        s.human = side == 0;
+        const auto i = static_cast<std::size_t>(side);
+        s.pistiPoints = table.dealPistiPoints[i];
+        s.mostCards = bonus[i];
+        s.lastPile = lastPile[i];
+        s.total = score[i];
+        // Whatever else the deal added came with the piles taken in play.
+        s.cardPoints = score[i] - scoreBefore_[i] - s.pistiPoints - s.mostCards - s.lastPile;
+        figures.sides.push_back(s);
+    }
+    scoreBefore_ = score;
+    if (auto* summary = GetApp().FindComponent<DealSummary>()) summary->Show(figures);
+}
+
 void EndTurnManager::NewGameSetup() {
     TableState& table = Run(*this).table;
+    table.dealPistiPoints = {};
     table.firstFourCondition = true;
     SetScale(Named(*this, "ThreeCardIcon"), 1.5f);
     table.firstTurn = true;

@@ -32,6 +32,7 @@ struct TableState {
     int pointsInTheMiddle = 0;
     int compScore = 0;
     int playerScore = 0;
+    std::array<int, 2> dealPistiPoints{};  // this deal's pişti points: the human's, the computer's
     ObjRef directionForGotten;
     // How the classic table's last deal ended, as the rules core has it (side 0 the human,
     // 1 the computer): the last pile, the majority bonus, the cards each side took, the next
