@@ -2,7 +2,6 @@
 #include "platform/sdl/PictureCache.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -101,15 +100,15 @@ void PictureCache::LetGo(Entry& entry) {
 }
 
 namespace {
-// Whether every pixel is the same.
-bool Uniform(const SDL_Surface* surface) {
-    const int bpp = surface->format->BytesPerPixel;
-    const auto* base = static_cast<const Uint8*>(surface->pixels);
-    for (int x = 1; x < surface->w; ++x)
-        if (std::memcmp(base, base + x * bpp, static_cast<std::size_t>(bpp)) != 0) return false;
-    const auto rowBytes = static_cast<std::size_t>(surface->w * bpp);
-    for (int y = 1; y < surface->h; ++y)
-        if (std::memcmp(base, base + y * surface->pitch, rowBytes) != 0) return false;
+// Whether every pixel of w x h 32-bit pixels is the same.
+bool Uniform(const void* pixels, int pitch, int w, int h) {
+    const auto* base = static_cast<const Uint8*>(pixels);
+    for (int x = 1; x < w; ++x)
+        if (std::memcmp(base, base + x * 4, 4) != 0) return false;
+    const auto rowBytes = static_cast<std::size_t>(w) * 4;
+    for (int y = 1; y < h; ++y)
+        if (std::memcmp(base, base + static_cast<std::ptrdiff_t>(y) * pitch, rowBytes) != 0)
+            return false;
     return true;
 }
 }  // namespace
@@ -126,78 +125,99 @@ constexpr std::size_t kDropOriginalBytes = 1u << 20;
 bool PictureCache::LoadOriginal(Entry& entry, bool decoded) {
     std::optional<PictureDecoder::Decoded> ahead;
     if (decoder_ && decoded) ahead = decoder_->Take(entry.path);
-    if (ahead && ahead->surface && ahead->level != entry.level) {  // decoded for another size
-        SDL_FreeSurface(ahead->surface);
+    if (ahead && (!ahead->surface || ahead->level != entry.level)) {
+        // Decoded for another size, or it failed there: read here.
+        if (ahead->surface) SDL_FreeSurface(ahead->surface);
+        SDL_ClearError();
         ahead.reset();
     }
-    if (!ahead || !ahead->surface) {
-        if (ahead) SDL_ClearError();
-        ahead = PictureDecoder::Decoded{};
-        ahead->level = entry.level;
-        if (SDL_Surface* loaded = LoadPicture(assetsDir_, entry.path, ahead->level)) {
-            ahead->opaque =
-                !SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) && !loaded->format->palette;
-            ahead->surface = loaded;
-        }
+    if (ahead) return FromSurface(entry, *ahead);
+    if (!software_) {
+        PictureDecoder::Decoded loaded;
+        loaded.level = entry.level;
+        loaded.surface =
+            LoadPicture(assetsDir_, entry.path, loaded.level, pixelFormat_, loaded.opaque);
+        return loaded.surface && FromSurface(entry, loaded);
     }
-    SDL_Surface* surface = ahead->surface;
-    if (!surface) return false;
-    entry.opaque = ahead->opaque;
-    entry.level = ahead->level;
-    const bool plain = !surface->format->palette && !SDL_HasColorKey(surface);
-    if (software_ && plain && PixelBytes(surface->w, surface->h) >= kDropOriginalBytes &&
-        Uniform(surface)) {
-        // One colour all over (a dimming cover): a few pixels of it draw the same.
+    // Straight into the streaming texture that keeps its pixels: no decoded copy on the way.
+    PngFile png;
+    int level = entry.level;
+    if (!OpenPicture(assetsDir_, entry.path, level, png)) return false;
+    entry.level = level;
+    entry.opaque = png.Opaque();
+    const int w = png.Width(), h = png.Height();
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_STREAMING, w, h);
+    void* pixels = nullptr;
+    int pitch = 0;
+    bool read = texture && SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0;
+    if (read) {
+        read = png.Read(pixels, pitch, pixelFormat_);
         Uint32 colour = 0;
-        if (SDL_ConvertPixels(1, 1, surface->format->format, surface->pixels, surface->pitch,
-                              pixelFormat_, &colour, 4) == 0) {
-            constexpr int kSide = 8;
-            entry.texture =
-                SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
-            const std::vector<Uint32> pixels(kSide * kSide, colour);
-            if (entry.texture &&
-                SDL_UpdateTexture(entry.texture, nullptr, pixels.data(), kSide * 4) == 0) {
-                entry.uniform = true;
-                entry.colour = colour;
-                Loaded(entry, surface, PixelBytes(kSide, kSide));
-                return true;
-            }
-            if (entry.texture) SDL_DestroyTexture(entry.texture);
-            entry.texture = nullptr;
-        }
-    }
-    if (software_ && plain && surface->format->format != pixelFormat_) {
-        // Converted straight into the texture: no third copy of a large picture on the way.
-        entry.texture = SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_STREAMING,
-                                          surface->w, surface->h);
-        void* pixels = nullptr;
-        int pitch = 0;
-        bool converted =
-            entry.texture && SDL_LockTexture(entry.texture, nullptr, &pixels, &pitch) == 0;
-        if (converted) {
-            converted =
-                SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
-                                  surface->pitch, pixelFormat_, pixels, pitch) == 0;
-            SDL_UnlockTexture(entry.texture);
-        }
-        if (converted) {
-            entry.readable = true;
-            Loaded(entry, surface, PixelBytes(surface->w, surface->h));
+        const bool uniform =
+            read && PixelBytes(w, h) >= kDropOriginalBytes && Uniform(pixels, pitch, w, h);
+        if (uniform) std::memcpy(&colour, pixels, 4);
+        SDL_UnlockTexture(texture);
+        if (uniform && MakeUniform(entry, colour, w, h)) {
+            SDL_DestroyTexture(texture);
             return true;
         }
-        if (entry.texture) SDL_DestroyTexture(entry.texture);
-        entry.texture = nullptr;
     }
+    if (!read) {
+        if (texture) SDL_DestroyTexture(texture);
+        entry.width = w;
+        entry.height = h;
+        return false;
+    }
+    entry.texture = texture;
+    entry.readable = true;
+    Loaded(entry, w, h, PixelBytes(w, h));
+    return true;
+}
+
+// One colour all over (a dimming cover): a few pixels of it draw the same.
+bool PictureCache::MakeUniform(Entry& entry, std::uint32_t colour, int w, int h) {
+    constexpr int kSide = 8;
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
+    const std::vector<Uint32> pixels(kSide * kSide, colour);
+    if (!texture || SDL_UpdateTexture(texture, nullptr, pixels.data(), kSide * 4) != 0) {
+        if (texture) SDL_DestroyTexture(texture);
+        return false;
+    }
+    entry.texture = texture;
+    entry.uniform = true;
+    entry.colour = colour;
+    Loaded(entry, w, h, PixelBytes(kSide, kSide));
+    return true;
+}
+
+// A picture decoded into a surface of the canvas's format (ahead of time, or for the
+// accelerated renderer); the surface is freed.
+bool PictureCache::FromSurface(Entry& entry, const PictureDecoder::Decoded& decoded) {
+    SDL_Surface* surface = decoded.surface;
+    entry.opaque = decoded.opaque;
+    entry.level = decoded.level;
+    const int w = surface->w, h = surface->h;
     if (surface->format->format != pixelFormat_) {
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, pixelFormat_, 0);
         SDL_FreeSurface(surface);
         surface = converted;
+        if (!surface) return false;
     }
-    if (!surface) return false;
+    if (software_ && PixelBytes(w, h) >= kDropOriginalBytes &&
+        Uniform(surface->pixels, surface->pitch, w, h)) {
+        Uint32 colour = 0;
+        std::memcpy(&colour, surface->pixels, 4);
+        if (MakeUniform(entry, colour, w, h)) {
+            SDL_FreeSurface(surface);
+            return true;
+        }
+    }
     if (software_) {
         // Streaming: its pixels stay readable for the copies made in advance.
-        entry.texture = SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_STREAMING,
-                                          surface->w, surface->h);
+        entry.texture =
+            SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_STREAMING, w, h);
         if (entry.texture &&
             SDL_UpdateTexture(entry.texture, nullptr, surface->pixels, surface->pitch) != 0) {
             SDL_DestroyTexture(entry.texture);
@@ -207,21 +227,20 @@ bool PictureCache::LoadOriginal(Entry& entry, bool decoded) {
     } else {
         entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     }
+    SDL_FreeSurface(surface);
     if (!entry.texture) {
-        entry.width = surface->w;
-        entry.height = surface->h;
-        SDL_FreeSurface(surface);
+        entry.width = w;
+        entry.height = h;
         return false;
     }
-    Loaded(entry, surface, PixelBytes(surface->w, surface->h));
+    Loaded(entry, w, h, PixelBytes(w, h));
     return true;
 }
 
-// The picture's texture is in: it takes the size of `surface` (then freed), and `bytes` count.
-void PictureCache::Loaded(Entry& entry, SDL_Surface* surface, std::size_t bytes) {
-    entry.width = surface->w;
-    entry.height = surface->h;
-    SDL_FreeSurface(surface);
+// The picture's texture is in, w x h pixels, holding `bytes`.
+void PictureCache::Loaded(Entry& entry, int w, int h, std::size_t bytes) {
+    entry.width = w;
+    entry.height = h;
     SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
     entry.ownBytes = bytes;
     bytes_ += bytes;

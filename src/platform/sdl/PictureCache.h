@@ -156,7 +156,9 @@ class PictureCache {
     SizedCopy* CopyAt(Entry& entry, int iw, int ih, std::uint32_t tint);
     bool LoadOriginal(Entry& entry, bool decoded);
     void LetGo(Entry& entry);  // every pixel it holds
-    void Loaded(Entry& entry, SDL_Surface* surface, std::size_t bytes);
+    bool FromSurface(Entry& entry, const PictureDecoder::Decoded& decoded);
+    bool MakeUniform(Entry& entry, std::uint32_t colour, int w, int h);
+    void Loaded(Entry& entry, int w, int h, std::size_t bytes);
     // The picture's own pixels, for making copies; null when they can't be read.
     SDL_Surface* LockPixels(Entry& entry);
     void UnlockPixels(Entry& entry, SDL_Surface* pixels);
