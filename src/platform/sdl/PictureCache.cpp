@@ -49,6 +49,8 @@ std::size_t PixelBytes(int width, int height) {
 }  // namespace
 
 namespace {
+// Rows of a one-colour picture's copies.
+constexpr int kUniformRows = 16;
 // Frames a picture is drawn larger than its drawing before the larger one is loaded.
 constexpr std::uint64_t kLargerFrames = 30;
 // Frames a source for turning is kept unused (a card that came to rest is drawn from a copy
@@ -89,7 +91,7 @@ PictureCache::Entry* PictureCache::Get(const std::string& path, float scale) {
 }
 
 void PictureCache::LetGo(Entry& entry) {
-    for (SizedCopy& c : entry.copies) DestroyCopy(c.texture, c.width, c.height);
+    for (SizedCopy& c : entry.copies) DestroyCopy(c.texture, c.width, c.Rows());
     for (TurnedCopy& c : entry.turned) DestroyCopy(c.texture, c.textureWidth, c.textureHeight);
     DestroyCopy(entry.texture, entry.ownBytes);
     for (SpinCopy& c : entry.spins) FreeSpinSource(c);
@@ -267,7 +269,7 @@ constexpr std::size_t kLetGoBytes = 256u << 10;
 std::size_t HeldBytes(const PictureCache::Entry& entry) {
     std::size_t bytes = entry.texture ? entry.ownBytes : 0;
     for (const auto& c : entry.copies)
-        if (c.texture) bytes += PixelBytes(c.width, c.height);
+        if (c.texture) bytes += PixelBytes(c.width, c.Rows());
     for (const auto& c : entry.turned)
         if (c.texture) bytes += PixelBytes(c.textureWidth, c.textureHeight);
     for (const auto& c : entry.spins)
@@ -281,13 +283,18 @@ std::size_t HeldBytes(const PictureCache::Entry& entry) {
 // when uncovered.
 void PictureCache::LetGoHidden() {
     for (auto& [path, entry] : entries_) {
-        if (entry.hidden || entry.uniform || !entry.readable || frame_ - entry.lastUsed > 2 ||
-            frame_ - entry.drawn <= kHiddenFrames || HeldBytes(entry) < kLetGoBytes)
-            continue;
-        LetGo(entry);
-        entry.dropped = true;
-        entry.hidden = true;
+        if (frame_ - entry.lastUsed > 2 || frame_ - entry.drawn <= kHiddenFrames) continue;
+        LetGoHidden(entry);
     }
+}
+
+bool PictureCache::LetGoHidden(Entry& entry) {
+    if (entry.hidden || entry.uniform || !entry.readable || HeldBytes(entry) < kLetGoBytes)
+        return false;
+    LetGo(entry);
+    entry.dropped = true;
+    entry.hidden = true;
+    return true;
 }
 
 void PictureCache::DropOriginals() {
@@ -397,19 +404,23 @@ PictureCache::SizedCopy* PictureCache::CopyAt(Entry& entry, int iw, int ih, std:
             auto oldest = std::min_element(
                 entry.copies.begin(), entry.copies.end(),
                 [](const SizedCopy& a, const SizedCopy& b) { return a.lastUsed < b.lastUsed; });
-            DestroyCopy(oldest->texture, oldest->width, oldest->height);
+            DestroyCopy(oldest->texture, oldest->width, oldest->Rows());
             entry.copies.erase(oldest);
         }
-        entry.copies.push_back({iw, ih, tint, nullptr, 0, 0});
+        entry.copies.push_back({iw, ih, tint, nullptr, 0, 0, 0});
         copy = entry.copies.end() - 1;
     }
     if (copy->lastUsed != frame_) ++copy->hits;
     copy->lastUsed = frame_;
     if (!copy->texture && copy->hits >= 3) {  // steady for three frames: worth a copy
-        SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, iw, ih, 32, pixelFormat_);
+        // One colour all over: a strip of rows, put down row after row, lands the same pixels
+        // as a whole copy would (a dimming cover over the whole window holds a few kilobytes).
+        const int rows = entry.uniform ? std::min(ih, kUniformRows) : ih;
+        SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, iw, rows, 32, pixelFormat_);
         bool made = false;
         if (sized && entry.uniform) {  // what stretching it would give
             made = SDL_FillRect(sized, nullptr, entry.colour) == 0;
+            copy->rows = rows;
         } else if (SDL_Surface* pixels = sized ? LockPixels(entry) : nullptr) {
             made = SDL_SoftStretchLinear(pixels, nullptr, sized, nullptr) == 0;
             UnlockPixels(entry, pixels);
@@ -417,13 +428,22 @@ PictureCache::SizedCopy* PictureCache::CopyAt(Entry& entry, int iw, int ih, std:
         if (made && tint != kUntinted) Tint(sized, tint);
         if (made) copy->texture = CopyTexture(sized);
         if (sized) SDL_FreeSurface(sized);
+        // A large opaque picture (a background) is drawn at one size: once its copy is made,
+        // the picture itself would only be a second copy of the same screenful.
+        if (copy->texture && entry.opaque && !entry.uniform && entry.texture &&
+            entry.ownBytes >= kDropOriginalBytes) {
+            DestroyCopy(entry.texture, entry.ownBytes);
+            entry.texture = nullptr;
+            entry.dropped = true;
+        }
     }
     return &*copy;
 }
 
 SDL_Texture* PictureCache::TextureAt(Entry& entry, float w, float h, std::uint32_t& tint,
-                                     bool& exact) {
+                                     bool& exact, int* rows) {
     exact = false;
+    if (rows) *rows = 0;
     if (!entry.readable && !entry.uniform) return Original(entry);
     const int iw = static_cast<int>(std::lround(w)), ih = static_cast<int>(std::lround(h));
     if (iw <= 0 || ih <= 0 || iw > 4096 || ih > 4096) return Original(entry);
@@ -438,12 +458,13 @@ SDL_Texture* PictureCache::TextureAt(Entry& entry, float w, float h, std::uint32
                     return c.width == iw && c.height == ih && c.tint == kUntinted;
                 });
             if (plain != entry.copies.end() && plain->texture && frame_ - plain->lastUsed > 3) {
-                DestroyCopy(plain->texture, plain->width, plain->height);
+                DestroyCopy(plain->texture, plain->width, plain->Rows());
                 entry.copies.erase(plain);
                 baked = CopyAt(entry, iw, ih, tint);  // the vector moved
             }
             tint = kUntinted;
             exact = true;
+            if (rows) *rows = baked->rows;
             return baked->texture;
         }
     }
@@ -454,6 +475,7 @@ SDL_Texture* PictureCache::TextureAt(Entry& entry, float w, float h, std::uint32
     const SizedCopy* copy = CopyAt(entry, iw, ih, kUntinted);
     if (!copy->texture) return Original(entry);
     exact = true;
+    if (rows) *rows = copy->rows;
     return copy->texture;
 }
 
