@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -119,11 +121,13 @@ BENCHMARK(BM_BuildDrawList)->Unit(benchmark::kMicrosecond);
 // frames after a fixed warm-up, whatever the machine's speed.
 constexpr int kWarmUpFrames = 120;
 constexpr int kTimedFrames = 600;
+constexpr int kDealFrames = 180;
 void DrawScreen(benchmark::State& state, const char* screen, bool asWindow, bool autoplay = false,
                 std::vector<const char*> taps = {}, const char* table = nullptr,
-                double settle = 3.0) {
+                double settle = 3.0, bool fromTheStart = false, int width = 540, int height = 960) {
     SDL_Init(0);
     auto app = MakeBenchApp(autoplay);
+    app->SetViewSize(width, height);
     if (table) {
         TableKind::StorePlayers(app->Store(), table);
         TableKind::StoreTarget(app->Store(), 151);
@@ -143,7 +147,8 @@ void DrawScreen(benchmark::State& state, const char* screen, bool asWindow, bool
         app->RunFor(1.5);
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");  // smooth, as the game draws
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     {
         SdlCanvas canvas(renderer, PISTI_BENCH_ASSETS, app->GetLog());
@@ -155,17 +160,31 @@ void DrawScreen(benchmark::State& state, const char* screen, bool asWindow, bool
             canvas.Tick();
             list.Build(app->GetWorld(), app->Pictures());
             if (asWindow) {
-                canvas.Cull(list, 540, 960);
-                canvas.DrawChanges(list, 540, 960, areas);
+                canvas.Cull(list, width, height);
+                canvas.DrawChanges(list, width, height, areas);
             } else {
-                canvas.Draw(list, 540, 960);
+                canvas.Draw(list, width, height);
             }
             SDL_RenderFlush(renderer);
         };
         // Pictures decode and copies are made in the first frames: two seconds of them go
         // first, untimed, so the timed frames are the same steady ones on every machine.
         for (int i = 0; i < kWarmUpFrames; ++i) frame();
-        for (auto _ : state) frame();
+        // The screen again from its first frame, its pictures already made: the timed frames
+        // are its opening itself.
+        if (fromTheStart && !app->LoadScreenNow(screen)) {
+            state.SkipWithError("screen missing");
+            return;
+        }
+        double longest = 0;
+        for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
+            frame();
+            const std::chrono::duration<double, std::milli> took =
+                std::chrono::steady_clock::now() - start;
+            longest = std::max(longest, took.count());
+        }
+        state.counters["longestMs"] = longest;
         state.counters["textRenders"] = static_cast<double>(canvas.TextRenders());
     }
     SDL_DestroyRenderer(renderer);
@@ -185,6 +204,18 @@ void BM_DrawGameAutoplaySoftware(benchmark::State& state) {
 // match runs on through the measurement).
 void BM_DrawGameInPlaySoftware(benchmark::State& state) {
     DrawScreen(state, "Game", false, true, {}, nullptr, 10.0);
+}
+// The opening deal of a table of four, at the same moment as the two-seat one above.
+void BM_DrawGameFourSeatsAutoplaySoftware(benchmark::State& state) {
+    DrawScreen(state, "Game", false, true, {}, "4");
+}
+// The first three seconds of a match, the cards of the opening deal in flight: two seats,
+// then four (20 cards 0.1 s apart).
+void BM_DrawGameDealSoftware(benchmark::State& state) {
+    DrawScreen(state, "Game", false, true, {}, nullptr, 3.0, true);
+}
+void BM_DrawGameFourSeatsDealSoftware(benchmark::State& state) {
+    DrawScreen(state, "Game", false, true, {}, "4", 3.0, true);
 }
 void BM_DrawGameFourSeatsInPlaySoftware(benchmark::State& state) {
     DrawScreen(state, "Game", false, true, {}, "4", 10.0);
@@ -206,10 +237,28 @@ void BM_DrawCalendarWindow(benchmark::State& state) {
     DrawScreen(state, "LandingPage", true, false,
                {"SevenDayClaim", "DailyTokenClaim", "CalendarButton"});
 }
+// The same at full HD, where wide layouts fill the whole window.
+void BM_DrawGameAutoplayWindowWide(benchmark::State& state) {
+    DrawScreen(state, "Game", true, true, {}, nullptr, 3.0, false, 1920, 1080);
+}
+void BM_DrawGiftWindowWide(benchmark::State& state) {
+    DrawScreen(state, "LandingPage", true, false, {"SevenDayClaim"}, nullptr, 3.0, false, 1920,
+               1080);
+}
+void BM_DrawCalendarWindowWide(benchmark::State& state) {
+    DrawScreen(state, "LandingPage", true, false,
+               {"SevenDayClaim", "DailyTokenClaim", "CalendarButton"}, nullptr, 3.0, false, 1920,
+               1080);
+}
 BENCHMARK(BM_DrawDemoSoftware)->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawGameSoftware)->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawGameAutoplaySoftware)->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawGameInPlaySoftware)->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawGameFourSeatsAutoplaySoftware)
+    ->Iterations(kTimedFrames)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawGameDealSoftware)->Iterations(kDealFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawGameFourSeatsDealSoftware)->Iterations(kDealFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawGameFourSeatsInPlaySoftware)
     ->Iterations(kTimedFrames)
     ->Unit(benchmark::kMillisecond);
@@ -220,5 +269,8 @@ BENCHMARK(BM_DrawGameFourSeatsAutoplayWindow)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawGiftWindow)->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawCalendarWindow)->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawGameAutoplayWindowWide)->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawGiftWindowWide)->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawCalendarWindowWide)->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -235,6 +235,21 @@ tap BackButton
 wait 1
 screenshot @-1-gift.png
 S
+    # Tooltips: under the pointer after a moment, under the keyboard focus at once.
+    run tips "$size" "$lang" --screen LandingPage <<'S'
+GIFTS
+hover RulesButton
+wait 0.7
+screenshot @-1-hover.png
+hover SettingsButton
+wait 0.7
+screenshot @-2-top-bar.png
+tap SettingsButton
+wait 1
+hover TableButton
+wait 0.7
+screenshot @-3-settings-icon.png
+S
   done
 done
 echo "tour: screenshots in $out"

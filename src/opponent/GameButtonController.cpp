@@ -8,6 +8,7 @@
 #include "profile/ScrollList.h"
 #include "profile/UserPrefsContoller.h"
 #include "shell/HouseAdsView.h"
+#include "shell/Tooltips.h"
 #include "tournament/GameEndManager.h"
 #include "tournament/PayoutManager.h"
 
@@ -128,6 +129,7 @@ void GameButtonController::HoldTable() {
         awake.push_back(help->Self());
     for (auto* list : app.GetWorld().FindComponents<ScrollList>(true))
         awake.push_back(list->Self());
+    for (auto* tips : app.GetWorld().FindComponents<Tooltips>(true)) awake.push_back(tips->Self());
     for (auto* ads : app.GetWorld().FindComponents<HouseAdsView>(true)) {
         awake.push_back(ads->Self());
         awake.push_back(ads->adRoot);

@@ -58,7 +58,7 @@ const std::map<std::string, Shape> kCommands = {
     {"wait", {1}},       {"frames", {1}}, {"tap", {1}},         {"tapat", {2}},
     {"type", {1, true}}, {"key", {1}},    {"print", {1, true}}, {"expect", {1, true}},
     {"screenshot", {1}}, {"quit", {0}},   {"press", {1}},       {"release", {0, true, 1}},
-    {"close", {0}},
+    {"close", {0}},      {"hover", {1}},
 };
 // print/expect: what follows the first word.
 const std::map<std::string, std::size_t> kPrints = {{"screen", 0}, {"text", 1}, {"active", 1},
@@ -330,6 +330,15 @@ ScriptRunner::Next ScriptRunner::Execute(const ScriptLine& line) {
         if (!target) return Fail(line, "no active object named '" + w[1] + "'");
         const Vec3 at = target->WorldPosition();
         app_.QueueTap({at.x, at.y});
+        framesLeft_ = 1;
+        return Next::Frames;
+    }
+    if (cmd == "hover") {
+        ObjRef target = app_.Find(w[1]);
+        if (!target) return Fail(line, "no active object named '" + w[1] + "'");
+        const Vec3 at = target->WorldPosition();
+        pointer_ = {at.x, at.y};
+        app_.QueuePointerMove(pointer_, PointerKind::Mouse);
         framesLeft_ = 1;
         return Next::Frames;
     }

@@ -15,7 +15,10 @@ namespace {
 
 using Stats = MatchStatistics;
 
-constexpr std::size_t kRulesWidth = 40;  // characters a line of the rules holds
+// Characters a line of the rules holds across the page; the suit signs' font is wider.
+constexpr std::size_t kRulesWidth = 48;
+constexpr std::size_t kSuitRulesWidth = 42;
+constexpr float kLineWidth = 4.6f;  // from the left margin to the scroll bar
 
 ScrollList::Style Heading() {
     ScrollList::Style s;
@@ -32,6 +35,7 @@ ScrollList::Style Body() {
     s.size = 0.235f;
     s.color = Color::Bytes(240, 244, 250, 255);
     s.gapAfter = 0.05f;
+    s.fitWidth = kLineWidth;
     return s;
 }
 
@@ -60,6 +64,15 @@ ScrollList::Style Small() {
     ScrollList::Style s = Body();
     s.size = 0.21f;
     s.color = Color::Bytes(190, 205, 225, 255);
+    return s;
+}
+
+ScrollList::Style Caption() {
+    ScrollList::Style s;
+    s.font = "Fonts/Bold";
+    s.size = 0.21f;
+    s.color = Color::Bytes(255, 214, 90, 255);
+    s.fitWidth = 2.2f;
     return s;
 }
 
@@ -150,10 +163,56 @@ void HelpPopups::FillRules() {
     list->Clear();
     for (const HelpTexts::Section& section : HelpTexts::Rules(turkish)) {
         list->AddLine(section.heading, Heading());
-        for (const std::string& line : HelpTexts::Wrap(section.body, kRulesWidth))
+        const std::size_t width = HasSuitSign(section.body) ? kSuitRulesWidth : kRulesWidth;
+        for (const std::string& line : HelpTexts::Wrap(section.body, width))
             list->AddLine(line, HasSuitSign(line) ? SuitBody() : Body());
+        AddFigure(*list, HelpTexts::FigureAfter(section), turkish);
         list->AddSpace(0.22f);
     }
+}
+
+// The game's own cards, in the player's card style and back.
+void HelpPopups::AddFigure(ScrollList& list, HelpTexts::Figure figure, bool turkish) {
+    if (figure == HelpTexts::Figure::None) return;
+    KeyValueStore& store = GetApp().Store();
+    const std::string style = UserPrefsContoller::GetCardStyle(store) == "Modern"
+                                  ? "Images/Cards/NewStyle/"
+                                  : "Images/Cards/Classic/";
+    std::string back = UserPrefsContoller::GetCardColor(store);
+    if (back.empty()) back = "BlueBackOfCard";
+    constexpr float kCard = 0.38f;  // a card 0.46 wide, 0.64 high
+    using Item = ScrollList::FigureItem;
+    const auto card = [&](const char* code, float x, float y, float rotation) {
+        return Item{style + code, {}, {}, {x, y}, kCard, rotation};
+    };
+    const auto caption = [&](const char* text, float x) {
+        return Item{{}, text, Caption(), {x, -0.5f}, 1, 0};
+    };
+    const HelpTexts::FigureCaptions& t = HelpTexts::Captions(turkish);
+    list.AddSpace(0.08f);
+    if (figure == HelpTexts::Figure::Pistis) {
+        list.AddFigure(1.3f, {card("H06", -1.42f, 0.14f, 5), card("S06", -0.92f, 0.1f, -9),
+                              caption(t.pisti, -1.15f), card("D10", 0.92f, 0.14f, 5),
+                              card("C10", 1.42f, 0.1f, -9), caption(t.jackPisti, 1.15f)});
+        return;
+    }
+    Item arrow{{}, "→", SuitBody(), {0.28f, 0.1f}, 1, 0};
+    arrow.style.size = 0.5f;
+    arrow.style.color = Color::Bytes(255, 214, 90, 255);
+    arrow.style.fitWidth = 0;
+    std::vector<Item> items = {card("S03", -1.9f, 0.1f, 12), card("H12", -1.58f, 0.14f, 4),
+                               card("D08", -1.26f, 0.1f, -4), card("C10", -0.82f, 0.06f, -14),
+                               arrow};
+    for (int i = 0; i < 3; ++i)
+        items.push_back(Item{"Images/Cards/BackOfCards/" + back,
+                             {},
+                             {},
+                             {1.3f + 0.06f * i, 0.16f - 0.04f * i},
+                             kCard,
+                             0});
+    items.push_back(caption(t.jackOnPile, -1.36f));
+    items.push_back(caption(t.taken, 1.36f));
+    list.AddFigure(1.3f, items);
 }
 
 void HelpPopups::ShowStatistics() {

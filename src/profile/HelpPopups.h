@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/App.h"
+#include "profile/HelpTexts.h"
 
 namespace pisti {
 
@@ -34,6 +35,7 @@ class HelpPopups : public Component {
   private:
     bool Turkish() const;
     void FillRules();
+    void AddFigure(ScrollList& list, HelpTexts::Figure figure, bool turkish);
     void FillStatistics();
     void Open(ObjRef cover, ObjRef popup);
     void Close(ObjRef cover, ObjRef popup);

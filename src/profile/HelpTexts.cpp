@@ -181,6 +181,21 @@ std::vector<HelpTexts::Section> HelpTexts::Rules(bool turkish) {
     };
 }
 
+HelpTexts::Figure HelpTexts::FigureAfter(const Section& section) {
+    const std::string_view heading = section.heading;
+    if (heading == "VALE" || heading == "JACKS") return Figure::JackTakesThePile;
+    if (heading == "PİŞTİ") return Figure::Pistis;
+    return Figure::None;
+}
+
+const HelpTexts::FigureCaptions& HelpTexts::Captions(bool turkish) {
+    static const FigureCaptions tr = {"Pişti: 10 puan", "Vale piştisi: 20 puan",
+                                      "Ortadaki kartlara vale", "Hepsi sizin"};
+    static const FigureCaptions eng = {"Pişti: 10 points", "Jack on jack: 20 points",
+                                       "A jack on the pile", "All yours"};
+    return turkish ? tr : eng;
+}
+
 const HelpTexts::StatisticsLabels& HelpTexts::Statistics(bool turkish) {
     return turkish ? kStatisticsTr : kStatisticsEng;
 }

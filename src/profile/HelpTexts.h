@@ -15,6 +15,17 @@ struct HelpTexts {
     };
     static const char* RulesTitle(bool turkish);
     static std::vector<Section> Rules(bool turkish);
+    // Card pictures that show a rule, under its section: the jack taking the pile, and the
+    // two pistis (a lone card taken by its match, a jack on a lone jack).
+    enum class Figure { None, JackTakesThePile, Pistis };
+    static Figure FigureAfter(const Section& section);
+    struct FigureCaptions {
+        const char* pisti;
+        const char* jackPisti;
+        const char* jackOnPile;
+        const char* taken;
+    };
+    static const FigureCaptions& Captions(bool turkish);
 
     // The statistics popup's labels.
     struct StatisticsLabels {

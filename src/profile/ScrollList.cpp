@@ -19,6 +19,7 @@ ObjRef ScrollList::Label(const std::string& text, const Style& style, float x, T
     t.size = style.size;
     t.color = style.color;
     t.align = align;
+    t.fitWidth = style.fitWidth;
     label->text = t;
     return label;
 }
@@ -26,6 +27,7 @@ ObjRef ScrollList::Label(const std::string& text, const Style& style, float x, T
 void ScrollList::Clear() {
     if (lines_) GetApp().Destroy(lines_);
     lines_ = {};
+    figures_.clear();
     next_ = 0;
     offset_ = 0;
     Place();
@@ -58,6 +60,34 @@ void ScrollList::AddSpace(float height) {
     next_ += height;
 }
 
+void ScrollList::AddFigure(float height, const std::vector<FigureItem>& items) {
+    World& world = GetApp().GetWorld();
+    ObjRef row = world.Create("Figure", Lines());
+    row->localPosition = {0, -next_ - height / 2, 0};
+    for (const FigureItem& item : items) {
+        ObjRef o = world.Create(item.picture.empty() ? "Caption" : "Picture", row);
+        o->localPosition = {item.at.x, item.at.y, 0};
+        o->localScale = {item.scale, item.scale, 1};
+        o->localRotation = {0, 0, item.rotation};
+        if (!item.picture.empty()) {
+            Picture picture;
+            picture.path = item.picture;
+            o->picture = picture;
+        } else {
+            TextLabel t;
+            t.text = item.text;
+            t.font = item.style.font;
+            t.size = item.style.size;
+            t.color = item.style.color;
+            t.fitWidth = item.style.fitWidth;
+            o->text = t;
+        }
+    }
+    figures_.push_back({row, height / 2});
+    next_ += height;
+    Place();
+}
+
 float ScrollList::MaxOffset() const {
     return std::max(0.0f, next_ - (top - bottom));
 }
@@ -83,6 +113,11 @@ void ScrollList::Place() {
         const float y = top + offset_ + line->localPosition.y;
         const float half = line->text->size / 2;
         line->SetActive(y - half < top + 0.4f && y + half > bottom - 0.4f);
+    }
+    for (const Figure& figure : figures_) {
+        if (!figure.row) continue;
+        const float y = top + offset_ + figure.row->localPosition.y;
+        figure.row->SetActive(y - figure.half < top + 0.4f && y + figure.half > bottom - 0.4f);
     }
     if (bar) {
         const float max = MaxOffset();

@@ -23,6 +23,7 @@ class ScrollList : public Component {
         float size = 0.24f;
         Color color = Color::Bytes(255, 255, 255, 255);
         float gapAfter = 0.06f;
+        float fitWidth = 0;  // one line no wider than this (0: any width)
     };
 
     bool OnKey(std::string_view key) override;
@@ -44,6 +45,17 @@ class ScrollList : public Component {
     // A centred line.
     void AddCentred(const std::string& text, const Style& style, float x = 0);
     void AddSpace(float height);
+    // A picture row (cards, with captions) of that height; each item stands at `at` from the
+    // row's left-centre... from the row's centre, x across the list.
+    struct FigureItem {
+        std::string picture;  // or, when empty, a caption:
+        std::string text;
+        Style style;
+        Vec2 at;
+        float scale = 1;
+        float rotation = 0;  // degrees, anticlockwise
+    };
+    void AddFigure(float height, const std::vector<FigureItem>& items);
 
     void ScrollBy(float amount);
     void ScrollToTop();
@@ -57,6 +69,11 @@ class ScrollList : public Component {
     void Place();
 
     ObjRef lines_;
+    struct Figure {
+        ObjRef row;
+        float half;
+    };
+    std::vector<Figure> figures_;
     float next_ = 0;  // y of the next line, relative to the first
     float offset_ = 0;
 };

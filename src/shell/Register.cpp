@@ -8,6 +8,7 @@
 #include "shell/SceneManagement.h"
 #include "shell/SplashScreenManager.h"
 #include "shell/SupportUsManager.h"
+#include "shell/Tooltips.h"
 
 namespace pisti {
 
@@ -29,6 +30,16 @@ void RegisterShellComponents(ComponentRegistry& registry) {
         .Op("ShowInterstitial", &AdsManager::ShowInterstitial)
         .Op("RequestBanner", &AdsManager::RequestBanner)
         .Op("DestroyBanner", &AdsManager::DestroyBanner);
+    registry.Register<Tooltips>("Tooltips")
+        .Field("tip", &Tooltips::tip)
+        .Field("plate", &Tooltips::plate)
+        .Field("rim", &Tooltips::rim)
+        .Field("endLeft", &Tooltips::endLeft)
+        .Field("endRight", &Tooltips::endRight)
+        .Field("notchRim", &Tooltips::notchRim)
+        .Field("notchFill", &Tooltips::notchFill)
+        .Field("label", &Tooltips::label)
+        .Field("delay", &Tooltips::delay);
     registry.Register<PopupQueue>("PopupQueue")
         .Field("holdWhileShown", &PopupQueue::holdWhileShown);
     registry.Register<HouseAdsView>("HouseAdsView")

@@ -8,6 +8,7 @@
 #include "game/PopupBounce.h"
 #include "game/RunState.h"
 #include "opponent/SoundManager.h"
+#include "profile/BalanceCountUp.h"
 #include "profile/MatchStatistics.h"
 #include "profile/UserPrefsContoller.h"
 #include "table/TableKind.h"
@@ -390,8 +391,19 @@ void GameEndManager::ShowStandings(const std::vector<Standing>& sides, bool turk
             picture(row, id + "PartnerAvatar", {-1.4f, 0, 0}, 0.3f, side.partnerAvatar,
                     Color::Bytes(255, 255, 255));
         const float nameAt = side.partnerAvatar.empty() ? -1.2f : -1.08f;
-        text(row, id + "Name", {nameAt, 0.0f, 0}, side.name, "Fonts/Bold", 0.24f, ink,
-             TextAlign::Left, 1.95f + -1.2f - nameAt - 0.2f);
+        if (side.partnerName.empty()) {
+            text(row, id + "Name", {nameAt, 0.0f, 0}, side.name, "Fonts/Bold", 0.24f, ink,
+                 TextAlign::Left, 1.95f + -1.2f - nameAt - 0.2f);
+        } else {
+            // Two names on one line would shrink past reading: one above the other.
+            const float fit = 1.7f;
+            text(row, id + "Name", {nameAt, 0.14f, 0}, side.name + " &", "Fonts/Bold", 0.22f, ink,
+                 TextAlign::Left, fit)
+                ->text->minSize = 0.2f;
+            text(row, id + "PartnerName", {nameAt, -0.14f, 0}, side.partnerName, "Fonts/Bold",
+                 0.22f, ink, TextAlign::Left, fit)
+                ->text->minSize = 0.2f;
+        }
         text(row, id + "Score", {0.95f, 0, 0}, std::to_string(side.score), "Fonts/Title", 0.36f,
              side.winner ? WinColor() : LossColor(), TextAlign::Center, 0.9f);
         picture(row, id + "PistiBadge", {1.5f, 0, 0}, 0.13f,
@@ -416,6 +428,7 @@ void GameEndManager::DailyChallengeAction() {
     if (Prefs::DateListContains(wonDates, day)) return;
 
     Prefs::SetEarnCoins(store, 10000);
+    BalanceCountUp::Paid(GetApp(), 10000);
     if (auto* reward = GetApp().FindComponent<DailyRewardManager>())
         reward->ShowDailyRewardPopup();
     else

@@ -38,6 +38,7 @@ class GameEndManager : public Component {
     // One side of a table of three or four, as the result popup lists it.
     struct Standing {
         std::string name, avatar;   // avatar: a picture path
+        std::string partnerName;    // a partnership's second player, on a line of its own
         std::string partnerAvatar;  // a partnership's second face
         int score = 0, pistis = 0;
         bool human = false, winner = false;

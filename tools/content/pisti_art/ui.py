@@ -64,15 +64,15 @@ def round_button(colour, icon=None, size=150):
     return document(size, size, body, defs)
 
 
-def panel(w, h, header=None):
+def panel(w, h, header=None, head=190):
     defs = (linear("paper", [(0, "#ffffff"), (1, "#eef1f7")])
             + shadow_filter("sh", dy=12, blur=14, opacity=0.45)
             + (linear("head", [(0, header[0]), (1, header[1])]) if header else ""))
     body = f'<g filter="url(#sh)"><rect x="24" y="20" width="{w - 48}" height="{h - 56}" rx="56" fill="url(#paper)"/></g>'
     if header:
         body += (f'<clipPath id="top"><rect x="24" y="20" width="{w - 48}" height="{h - 56}" rx="56"/></clipPath>'
-                 f'<rect x="24" y="20" width="{w - 48}" height="190" fill="url(#head)" clip-path="url(#top)"/>'
-                 f'<rect x="24" y="206" width="{w - 48}" height="8" fill="#000" opacity="0.08"/>')
+                 f'<rect x="24" y="20" width="{w - 48}" height="{head}" fill="url(#head)" clip-path="url(#top)"/>'
+                 f'<rect x="24" y="{head + 16}" width="{w - 48}" height="8" fill="#000" opacity="0.08"/>')
     body += (f'<rect x="24" y="20" width="{w - 48}" height="{h - 56}" rx="56" fill="none" stroke="{GOLD}" stroke-width="8"/>'
              f'<rect x="40" y="36" width="{w - 80}" height="{h - 88}" rx="44" fill="none" stroke="{GOLD_LIGHT}" '
              f'stroke-width="3" opacity="0.8"/>')
@@ -356,6 +356,16 @@ def card_slot():
     return document(w, h, body)
 
 
+def tooltip_end(side):
+    """A rounded end of a tooltip's plate, the gold rim round it; the plain plate between the
+    two ends overlaps their straight part."""
+    w, h = 40, 90
+    x = 2.5 if side == "Left" else -w - 2.5
+    body = (f'<rect x="{x}" y="2.5" width="{2 * w}" height="{h - 5}" rx="20" fill="#121e32" '
+            'stroke="#d6aa3c" stroke-width="5"/>')
+    return document(w, h, body)
+
+
 def coin(size=128):
     defs = (radial("face", [(0, "#fff4b8"), (0.7, GOLD), (1, "#d08a00")], cx=0.4, cy=0.35)
             + linear("edge", [(0, "#d9950b"), (1, "#8a5a00")]))
@@ -610,6 +620,8 @@ def pictures():
         out[f"{sp}Card{colour}"] = card_icon(card_back(f"{colour}BackOfCard"))
     out["Images/UI/WinBadge"] = win_badge()
     out["Images/UI/CardSlot"] = card_slot()
+    out["Images/UI/TooltipLeft"] = tooltip_end("Left")
+    out["Images/UI/TooltipRight"] = tooltip_end("Right")
     out[sp + "LanguageTR"] = flag_tr()
     out[sp + "LanguageENG"] = flag_eng()
     out[sp + "SoundOnIcon"] = round_button("Green", icons.speaker(on=True), 160)
@@ -651,6 +663,8 @@ def pictures():
     out[u + "PanelSmall"] = panel(1000, 700)
     out[u + "PanelGreen"] = panel(1000, 1100, ("#35c46a", "#17803d"))
     out[u + "PanelBlue"] = panel(1000, 1100, ("#4aa3ff", "#1f5fbf"))
+    # The end-of-deal summary over the middle of the table: a low green band for its title.
+    out[u + "SummaryPanel"] = panel(908, 716, ("#35c46a", "#17803d"), head=118)
     out[u + "PanelHeader"] = ribbon(860, 170, "#1b7f3d", "#0f5226")
     out[u + "Cover"] = solid(1125, 2000, "#000000")
     out[u + "White"] = solid(8, 8, "#ffffff")
