@@ -27,10 +27,58 @@ bool Cards::OnTap() {
 
 ThrowOutcome Cards::DecideThrow(int deck, int hands, int middle, std::string_view top,
                                 std::string_view card) {
-    const bool match = DeckManager::CardValue(top) == DeckManager::CardValue(card);
-    const bool jack = DeckManager::CardValue(card) == "10";
-    if (middle == 1 && match) return ThrowOutcome::Pisti;
-    if (middle >= 1 && (match || jack)) return ThrowOutcome::Capture;
+    return OutcomeOf(TakenBy(middle, top, card), deck, hands);
+}
+
+ThrowOutcome Cards::ScheduleThrow(const Component& self, Tween& closing, int seat, int deck,
+                                  int hands, int middle, std::string_view card) {
+    TableState& table = Run(self).table;
+    const rules::Taken taken = TakenBy(middle, table.lastThrownCard, card);
+    table.lastThrower = seat;
+    table.lastThrowTook = taken != rules::Taken::Nothing;
+    const Component* from = &self;
+    const ThrowOutcome outcome = OutcomeOf(taken, deck, hands);
+    switch (outcome) {
+        case ThrowOutcome::Pisti:
+            table.playerTurn = 0;
+            if (taken == rules::Taken::JackPisti) table.pistiWithJ = true;
+            closing.OnStart([from] {
+                if (auto* c = Peer<PistiManager>(*from, "PistiManager")) c->PistiMade();
+            });
+            break;
+        case ThrowOutcome::Capture:
+            table.playerTurn = 0;
+            closing.OnComplete([from] {
+                if (auto* c = Peer<GottenCardsManager>(*from, "GottenCardsManager"))
+                    c->CardsGottenBy();
+            });
+            break;
+        case ThrowOutcome::LastCardOfHand:
+            closing.OnComplete([from] {
+                if (auto* c = Peer<SmallTurnManager>(*from, "SmallTurnManager")) c->SmallTurn();
+            });
+            break;
+        case ThrowOutcome::LastCardOfDeal:
+            closing.OnComplete([from] {
+                if (auto* c = Peer<EndTurnManager>(*from, "EndTurnManager")) c->EndofTurn();
+            });
+            break;
+        case ThrowOutcome::Ordinary:
+            break;
+    }
+    return outcome;
+}
+
+ThrowOutcome Cards::OutcomeOf(rules::Taken taken, int deck, int hands) {
+    switch (taken) {
+        case rules::Taken::Pisti:
+        case rules::Taken::JackPisti:
+            return ThrowOutcome::Pisti;
+        case rules::Taken::Capture:
+            return ThrowOutcome::Capture;
+        case rules::Taken::Nothing:
+            break;
+    }
     if (hands == 1) return deck > 2 ? ThrowOutcome::LastCardOfHand : ThrowOutcome::LastCardOfDeal;
     return ThrowOutcome::Ordinary;
 }
@@ -116,27 +164,10 @@ void Cards::ThrowCard() {
 
     const std::string code = Object().Name();
     Tween closing = ScaleTo(card, 1.0f, 0.3f);
-    switch (DecideThrow(ChildCount(deck), ChildCount(holder), ChildCount(mid), table.lastThrownCard,
-                        code)) {
-        case ThrowOutcome::Pisti:
-            table.playerTurn = 0;
-            if (DeckManager::CardValue(code) == "10") table.pistiWithJ = true;
-            closing.OnStart([this] { PistiMadeP(); });
-            break;
-        case ThrowOutcome::Capture:
-            table.playerTurn = 0;
-            closing.OnComplete([this] { CardsGottenByP(); });
-            break;
-        case ThrowOutcome::LastCardOfHand:
-            closing.OnComplete([this] { SmallTurnP(); });
-            break;
-        case ThrowOutcome::LastCardOfDeal:
-            closing.OnComplete([this] { EndofTurnP(); });
-            break;
-        case ThrowOutcome::Ordinary:
-            closing.OnStart([this] { AlignCardsB(); });
-            closing.OnComplete([this] { ComputerTurn(); });
-            break;
+    if (ScheduleThrow(*this, closing, 0, ChildCount(deck), ChildCount(holder), ChildCount(mid),
+                      code) == ThrowOutcome::Ordinary) {
+        closing.OnStart([this] { AlignCardsB(); });
+        closing.OnComplete([this] { ComputerTurn(); });
     }
     s.Append(std::move(closing));
     tweens.Play(std::move(s));
