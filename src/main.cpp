@@ -10,6 +10,7 @@
 #endif
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -31,6 +32,7 @@
 #include "platform/DataPaths.h"
 #include "platform/DrawList.h"
 #include "platform/FramePacing.h"
+#include "platform/RunningCopy.h"
 #include "platform/Script.h"
 #include "platform/SystemLanguage.h"
 #include "platform/WindowSettings.h"
@@ -40,6 +42,7 @@
 #include "platform/sdl/SdlSystem.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sqlite/SqliteStore.h"
+#include "profile/UserPrefsContoller.h"
 #include "shell/HouseAds.h"
 #include "table/TableKind.h"
 
@@ -97,10 +100,12 @@ files:
   profile.db             progress and settings (see --profile)
   window.ini             the window's size, place and fullscreen, beside the profile
   profile.db.lock        held while the game runs: one run at a time on a profile
+  profile.db.sock        where a second start asks the running window to come forward
 
-exit status: 0 done, 1 a script expectation failed, no game data, no display, the
-  start screen does not load, or the profile is in use by another run, 2 bad arguments
-  or a bad script.
+exit status: 0 done (or the window already running on the profile was brought
+  forward), 1 a script expectation failed, no game data, no display, the start screen
+  does not load, or the profile is in use by a run that cannot be brought forward, 2 bad
+  arguments or a bad script.
 )";
 
 // GNU's form: name and version, copyright, licence, no warranty.
@@ -384,9 +389,16 @@ bool StopSignalled(App& app) {
     return true;
 }
 
-int RunHeadless(App& app, ScriptRunner* runner) {
+// A later start on the profile asked for the window; a headless run has none to show.
+void AnswerWithoutWindow(App& app, CopyBeacon* beacon) {
+    if (beacon && beacon->Answer([] { return false; }) > 0)
+        app.GetLog().Info("a second start asked for the window; this run has none");
+}
+
+int RunHeadless(App& app, ScriptRunner* runner, CopyBeacon* beacon) {
     constexpr double kFrame = 1.0 / 60.0;
     while (!app.QuitRequested() && !StopSignalled(app)) {
+        AnswerWithoutWindow(app, beacon);
         if (runner) {
             const ScriptRunner::State state = runner->BeforeFrame();
             if (state != ScriptRunner::State::Running) return runner->ExitStatus();
@@ -397,10 +409,11 @@ int RunHeadless(App& app, ScriptRunner* runner) {
 }
 
 // Until the match's result popup opens (or the game quits), then the final score.
-int RunOneMatch(App& app) {
+int RunOneMatch(App& app, CopyBeacon* beacon) {
     constexpr double kFrame = 1.0 / 60.0;
     constexpr double kLongestMatch = 3 * 3600;  // of game time: a stuck table ends the run
     for (double t = 0; !app.QuitRequested(); t += kFrame) {
+        AnswerWithoutWindow(app, beacon);
         if (const ObjRef end = app.Find("GameEndContainer"); end && end->ActiveInTree()) {
             const TableState& table = Run(app).table;
             std::cout << "match over: player " << table.playerScore << ", computer "
@@ -417,7 +430,7 @@ int RunOneMatch(App& app) {
     return 0;
 }
 
-int RunWindow(App& app, SdlWindow& window, ScriptRunner* runner) {
+int RunWindow(App& app, SdlWindow& window, ScriptRunner* runner, CopyBeacon* beacon) {
     using Clock = std::chrono::steady_clock;
     const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
     const auto frameSeconds = [&] { return 1.0 / app.TargetFrameRate(); };
@@ -432,6 +445,8 @@ int RunWindow(App& app, SdlWindow& window, ScriptRunner* runner) {
     bool scripted = runner != nullptr;
     while (!app.QuitRequested() && !StopSignalled(app)) {
         if (!window.PumpEvents()) break;
+        if (beacon && beacon->Answer([&] { return window.BringForward(); }) > 0)
+            app.GetLog().Info("a second start brought the window forward");
         if (window.Paused()) {
             window.WaitForEvent(100);
             last = deadline = Clock::now();
@@ -488,6 +503,87 @@ int RunWindow(App& app, SdlWindow& window, ScriptRunner* runner) {
             deadline = after;  // far behind (a stall): don't rush to catch up
     }
     return runner ? runner->ExitStatus() : 0;
+}
+
+// The profile's own language (the running copy's), else the system's.
+bool RefusalInTurkish(const CommandLine& cl) {
+    if (const std::optional<std::string> language =
+            PeekProfileString(cl.game.profilePath, UserPrefsContoller::kGameLanguage)) {
+        if (*language == "TR") return true;
+        if (*language == "ENG") return false;
+    }
+    return cl.game.systemTurkish.value_or(!cl.headless && SystemLanguageIsTurkish());
+}
+
+// Why this start stops: the profile is in use by a run that was not brought forward, or its
+// lock cannot be taken (a guard that cannot be taken is never skipped: two runs would both
+// write).
+std::string StartRefusal(bool unavailable, KnockResult knock, bool turkish,
+                         const std::string& profile, const std::string& problem) {
+    if (unavailable)
+        return turkish ? "Profil kilitlenemiyor (" + problem +
+                             "); iki pencere birbirinin ilerlemesini silebilir, bu yüzden Pişti "
+                             "açılmadı."
+                       : "The profile cannot be locked (" + problem +
+                             "); two windows could overwrite each other's progress, so Pişti "
+                             "did not start.";
+    if (knock == KnockResult::CannotRaise)
+        return turkish ? "Pişti bu profille penceresiz (bir betikle) zaten çalışıyor (" + profile +
+                             "). Önce onun bitmesini bekleyin."
+                       : "Pişti is already running without a window (a script) with the profile " +
+                             profile + ". Wait for it to end first.";
+    return turkish ? "Pişti bu profille zaten açık (" + profile + "). Önce öbür pencereyi kapatın."
+                   : "Pişti is already running with the profile " + profile +
+                         ". Close the other window first.";
+}
+
+// Shows why the game does not start in its own popup, over its felt, until the player closes
+// it (a script given drives that window); SDL's plain box only where it cannot be made.
+void ShowRefusal(const CommandLine& cl, const std::string& message, bool turkish,
+                 std::optional<Script>& script) {
+    GameOptions options = cl.game;
+    options.profilePath.clear();
+    Log bootLog(cl.game.verbose);
+    AppServices services = MakeHeadlessServices(options, &bootLog);
+    services.pictures = std::make_unique<AssetPictures>(options.assetsDir);
+    services.store->SetString(UserPrefsContoller::kGameLanguage, turkish ? "TR" : "ENG");
+    std::unique_ptr<App> app = MakeApp(options, std::move(services));
+    bool shown = false;
+    if (app->ScreenExists("AlreadyOpen") && app->LoadScreenNow("AlreadyOpen")) {
+        if (const ObjRef text = app->Find("AlreadyOpenText")) text->text->text = message;
+        if (const ObjRef ok = app->Find("AlreadyOpenButtonText"))
+            ok->text->text = turkish ? "TAMAM" : "OK";
+        // The background the player chose, as the game's own screens show it.
+        const std::optional<std::string> background =
+            PeekProfileString(cl.game.profilePath, UserPrefsContoller::kBgColor);
+        const ObjRef felt = app->Find("AlreadyOpenBG");
+        if (felt && felt->picture && background && !background->empty() &&
+            std::all_of(background->begin(), background->end(),
+                        [](unsigned char c) { return std::isalnum(c); }) &&
+            app->Pictures().PictureSize("Images/Backgrounds/" + *background))
+            felt->picture->path = "Images/Backgrounds/" + *background;
+        // Where the game's window would open, at its size; never fullscreen for a message.
+        std::string problem;
+        WindowPlace want = LoadWindowSettings(WindowSettingsPath(cl.game.profilePath), problem)
+                               .value_or(WindowPlace{});
+        want.fullscreen = false;
+        if (cl.sizeGiven) {
+            want.width = cl.width;
+            want.height = cl.height;
+        }
+        SdlWindow window(*app, options.assetsDir);
+        std::string error;
+        if (window.Open(want, error)) {
+            shown = true;
+            WindowHost host(window);
+            std::unique_ptr<ScriptRunner> runner;
+            if (script)
+                runner = std::make_unique<ScriptRunner>(std::move(*script), *app, host, std::cout,
+                                                        std::cerr);
+            RunWindow(*app, window, runner.get(), nullptr);
+        }
+    }
+    if (!shown) ShowMessageBox("Pişti", message);
 }
 
 int Main(int argc, char** argv) {
@@ -571,34 +667,37 @@ int Main(int argc, char** argv) {
     TTF_Init();
 
     // One run per profile, held until the end of the run: a second would write over the
-    // progress of the first from its own copy in memory.
+    // progress of the first from its own copy in memory. A second start that would open a
+    // window brings the running one forward instead and ends quietly.
     std::optional<ProfileLock> profileLock;
+    std::optional<CopyBeacon> beacon;
     if (!cl.game.profilePath.empty()) {
         profileLock.emplace(cl.game.profilePath);
         const ProfileLock::State state = profileLock->GetState();
+        const std::string socketPath = CopySocketPath(ResolveProfilePath(cl.game.profilePath));
         if (state == ProfileLock::State::InUse || state == ProfileLock::State::Unavailable) {
-            const bool turkish =
-                cl.game.systemTurkish.value_or(!cl.headless && SystemLanguageIsTurkish());
-            // A guard that cannot be taken is never skipped: two runs would both write.
+            KnockResult knock = KnockResult::NoAnswer;
+            if (state == ProfileLock::State::InUse && !cl.headless) {
+                knock = KnockOnRunningCopy(socketPath);
+                if (knock == KnockResult::Raised) {
+                    TTF_Quit();
+                    IMG_Quit();
+                    SDL_Quit();
+                    return 0;
+                }
+            }
+            const bool turkish = RefusalInTurkish(cl);
             const std::string message =
-                state == ProfileLock::State::Unavailable
-                    ? (turkish ? "Profil kilitlenemiyor (" + profileLock->Problem() +
-                                     "); iki pencere birbirinin ilerlemesini silebilir, bu "
-                                     "yüzden Pişti açılmadı."
-                               : "The profile cannot be locked (" + profileLock->Problem() +
-                                     "); two windows could overwrite each other's progress, so "
-                                     "Pisti did not start.")
-                : turkish ? "Pişti bu profille zaten açık (" + cl.game.profilePath +
-                                "). Önce öbür pencereyi kapatın."
-                          : "Pisti is already running with the profile " + cl.game.profilePath +
-                                ". Close the other window first.";
+                StartRefusal(state == ProfileLock::State::Unavailable, knock, turkish,
+                             cl.game.profilePath, profileLock->Problem());
             std::cerr << "pisti: " << message << '\n';
-            if (!cl.headless) ShowMessageBox("Pişti", message);
+            if (!cl.headless) ShowRefusal(cl, message, turkish, script);
             TTF_Quit();
             IMG_Quit();
             SDL_Quit();
             return 1;
         }
+        if (state == ProfileLock::State::Held) beacon.emplace(socketPath);
     }
     if (cl.freshProfile && !cl.game.profilePath.empty()) {
         std::string error;
@@ -647,6 +746,11 @@ int Main(int argc, char** argv) {
         storeMessages.log = &app->GetLog();
         for (const std::string& line : storeMessages.early) app->GetLog().Warn(line);
         for (const std::string& line : bootLog.Lines()) app->GetLog().Info(line);
+        if (beacon && beacon->TookOver())
+            app->GetLog().Info("took over the socket of a run that ended without closing");
+        if (beacon && !beacon->Listening())
+            app->GetLog().Info("a second start cannot bring this window forward: " +
+                               beacon->Problem());
 
         // Headless, the screenshots' size is the window the screens lay themselves out for.
         if (cl.headless) app->SetViewSize(cl.width, cl.height);
@@ -697,11 +801,11 @@ int Main(int argc, char** argv) {
             runner = std::make_unique<ScriptRunner>(std::move(*script), *app, *host, std::cout,
                                                     std::cerr);
         if (window)
-            status = RunWindow(*app, *window, runner.get());
+            status = RunWindow(*app, *window, runner.get(), beacon ? &*beacon : nullptr);
         else if (oneMatch)
-            status = RunOneMatch(*app);
+            status = RunOneMatch(*app, beacon ? &*beacon : nullptr);
         else
-            status = RunHeadless(*app, runner.get());
+            status = RunHeadless(*app, runner.get(), beacon ? &*beacon : nullptr);
         std::cout.flush();
         host.reset();
         if (window) {

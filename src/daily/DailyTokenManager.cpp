@@ -3,6 +3,7 @@
 
 #include "game/PopupBounce.h"
 #include "game/PopupQueue.h"
+#include "profile/BalanceCountUp.h"
 #include "profile/UserPrefsContoller.h"
 
 namespace pisti {
@@ -74,6 +75,7 @@ void DailyTokenManager::CheckFirstDay() {
             m.StoreRegDate();
             m.ShowChild(1, "TodayContainer");
             Prefs::SetEarnCoins(m.Store(), kSeriesTokens[0]);
+            BalanceCountUp::Paid(m.GetApp(), kSeriesTokens[0], m.Cell(1));
             m.ShowSevenDay();
         } else {
             m.ShowSevenDay();
@@ -102,6 +104,7 @@ void DailyTokenManager::CheckSevenDay() {
         for (int earlier = 1; earlier < n; ++earlier) ShowChild(earlier, "PastContainer");
         ShowChild(n, "TodayContainer");
         Prefs::SetEarnCoins(store, kSeriesTokens[n - 1]);
+        BalanceCountUp::Paid(GetApp(), kSeriesTokens[n - 1], Cell(n));
         return;
     }
 }
@@ -132,6 +135,8 @@ void DailyTokenManager::ShowDailyToken() {
                                    "DailyTokenManager: no dailyTokenPopup");
     }
     Prefs::SetEarnCoins(store, kDailyTokens);
+    ObjRef amount = dailyTokenPopup ? dailyTokenPopup->FindChild("DailyTokenAmount") : ObjRef{};
+    BalanceCountUp::Paid(GetApp(), kDailyTokens, amount ? amount : dailyTokenPopup);
     if (Prefs::GetSevenDay(store, "DAY_SEVEN") == "1") StoreRegDate();
 }
 

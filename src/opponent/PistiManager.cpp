@@ -166,6 +166,7 @@ Routine PistiManager::PistiAddToPlayerIE() {
     ++table.pistiPlayerCount;
     if (table.pistiWithJ) ++Run(*this).opponent.playerJackPistis;
     table.playerScore += PistiAward(table.pistiWithJ);
+    table.dealPistiPoints[0] += PistiAward(table.pistiWithJ);
     table.pistiWithJ = false;
     ShowNumber(*this, Named(*this, "PlayerScore"), table.playerScore);
     table.pointsInTheMiddle = 0;
@@ -181,6 +182,7 @@ Routine PistiManager::PistiAddToCompIE() {
     TableState& table = Run(*this).table;
     ++table.pistiCompCount;
     table.compScore += PistiAward(table.pistiWithJ);
+    table.dealPistiPoints[1] += PistiAward(table.pistiWithJ);
     table.pistiWithJ = false;
     ShowNumber(*this, Named(*this, "CompScore"), table.compScore);
     table.pointsInTheMiddle = 0;

@@ -37,6 +37,7 @@ void RegisterBuiltinComponents(ComponentRegistry& registry) {
         .Field("seconds", &LoadAfter::seconds)
         .Field("screen", &LoadAfter::screen);
     registry.Register<Pulse>("Pulse").Field("scale", &Pulse::scale).Field("period", &Pulse::period);
+    registry.Register<Quitter>("Quitter").Op("Close", &Quitter::Close);
 }
 
 }  // namespace pisti

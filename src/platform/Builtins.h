@@ -33,6 +33,12 @@ class Pulse : public Component {
     void OnLoadLate() override;
 };
 
+// Ends the run: the button of a window that only shows a message.
+class Quitter : public Component {
+  public:
+    void Close() { GetApp().Quit(); }
+};
+
 void RegisterBuiltinComponents(ComponentRegistry& registry);
 
 }  // namespace pisti

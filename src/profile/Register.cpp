@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/Game.h"
+#include "profile/BalanceCountUp.h"
 #include "profile/ButtonController.h"
 #include "profile/ComputerLevelChoice.h"
+#include "profile/DealSummaryChoice.h"
 #include "profile/HelpPopups.h"
 #include "profile/LandingPageTranslations.h"
 #include "profile/LandingPlayerInfo.h"
@@ -46,6 +48,9 @@ void RegisterProfileComponents(ComponentRegistry& registry) {
         .Op("LeftArrow", &ButtonController::LeftArrow)
         .Op("RightArrow", &ButtonController::RightArrow)
         .Op("PlayPastDates", &ButtonController::PlayPastDates);
+    registry.Register<BalanceCountUp>("BalanceCountUp")
+        .Field("balanceText", &BalanceCountUp::balanceText)
+        .Field("coinIcon", &BalanceCountUp::coinIcon);
     registry.Register<LandingPageTranslations>("LandingPageTranslations");
     registry.Register<SettingTranslations>("SettingTranslations")
         .Field("namePlace", &SettingTranslations::namePlace);
@@ -58,6 +63,10 @@ void RegisterProfileComponents(ComponentRegistry& registry) {
         .Field("title", &ComputerLevelChoice::title)
         .Field("label", &ComputerLevelChoice::label)
         .Op("ChangeComputerLevel", &ComputerLevelChoice::ChangeComputerLevel);
+    registry.Register<DealSummaryChoice>("DealSummaryChoice")
+        .Field("title", &DealSummaryChoice::title)
+        .Field("label", &DealSummaryChoice::label)
+        .Op("ChangeDealSummary", &DealSummaryChoice::ChangeDealSummary);
     registry.Register<TableChoice>("TableChoice")
         .Field("buttonLabel", &TableChoice::buttonLabel)
         .Field("buttonTitle", &TableChoice::buttonTitle)

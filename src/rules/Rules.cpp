@@ -161,6 +161,8 @@ void Deal(Table& table, Draw& draw) {
     for (auto& pile : table.taken) pile.clear();
     table.pile.clear();
     table.dealPoints = {};
+    table.dealCardPoints = {};
+    table.dealPistiPoints = {};
     table.passed = {};
     table.lastTaker = -1;
     table.lastThrower = -1;
@@ -243,6 +245,8 @@ ThrowResult Throw(Table& table, int seat, Card card) {
         table.hidden = 0;
         table.scores[At(side)] += result.points;
         table.dealPoints[At(side)] += result.points;
+        (result.IsPisti() ? table.dealPistiPoints : table.dealCardPoints)[At(side)] +=
+            result.points;
         table.lastTaker = seat;
     }
     table.lastThrower = seat;

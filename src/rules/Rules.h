@@ -150,7 +150,11 @@ struct Table {
     std::array<int, kMaxSeats> pistis{};             // by side, the match
     std::array<int, kMaxSeats> jackPistis{};         // by side, the match: the 20s among them
     std::array<int, kMaxSeats> dealPoints{};         // by side, what this deal added to the score
-    int turn = 0;                                    // the seat to throw
+    // By side, this deal's captures in play: their card points, and the 10s and 20s of its
+    // pistis. With the last pile and the bonus of EndOfDeal they make up dealPoints.
+    std::array<int, kMaxSeats> dealCardPoints{};
+    std::array<int, kMaxSeats> dealPistiPoints{};
+    int turn = 0;        // the seat to throw
     int leader = 0;      // leads this deal (set for the next one by EndOfDeal)
     int lastTaker = -1;  // seat of this deal's last capture, -1 before the first
     int lastThrower = -1;

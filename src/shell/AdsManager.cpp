@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "profile/BalanceCountUp.h"
 #include "profile/UserPrefsContoller.h"
 
 namespace pisti {
@@ -54,6 +55,8 @@ void AdsManager::HandleUserEarnedReward(const AdReward& reward) {
     GetApp().GetLog().Info("HandleRewardedAdRewarded event received for " + amount.str() + " " +
                            reward.type);
     UserPrefsContoller::SetEarnCoins(Store(), kRewardTokens);
+    // The coins come from the landing page's watch-and-earn button, where it is offered.
+    BalanceCountUp::Paid(GetApp(), kRewardTokens, GetApp().Find("RewardedAdButton"));
     Store().Flush();
 }
 

@@ -4,6 +4,7 @@
 #include "game/PopupBounce.h"
 #include "game/PopupQueue.h"
 #include "game/RunState.h"
+#include "profile/BalanceCountUp.h"
 #include "profile/UserPrefsContoller.h"
 
 namespace pisti {
@@ -42,6 +43,7 @@ void SupportUsManager::ShowSupportUs() {
     }
     SetLabel(coinsAmount, "50.000");
     UserPrefsContoller::SetEarnCoins(store, kGiftTokens);
+    BalanceCountUp::Paid(GetApp(), kGiftTokens, coinsAmount ? coinsAmount : supportUsPopup);
     store.Flush();
     GetApp().GetLog().Info("SupportUsManager: gift of 50000 tokens paid");
 

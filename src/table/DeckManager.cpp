@@ -99,6 +99,7 @@ void DeckManager::ResetData() {
     table.pistiPlayerCount = 0;
     table.playerScore = 0;
     table.compScore = 0;
+    table.dealPistiPoints = {};
     table.hasGotbyCompNum = 0;
     table.hasGotbyPlayerNum = 0;
     table.firstFourCondition = true;

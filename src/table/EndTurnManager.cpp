@@ -3,7 +3,9 @@
 
 #include "opponent/AlignmentManagement.h"
 #include "opponent/ScoreAnimation.h"
+#include "profile/UserPrefsContoller.h"
 #include "rules/Rules.h"
+#include "table/DealSummary.h"
 #include "table/DeckManager.h"
 #include "table/PlayLinks.h"
 #include "table/ScoreManager.h"
@@ -36,8 +38,10 @@ Routine EndTurnManager::EndOfTurnIE() {
     DeckManager* deck = Peer<DeckManager>(*this, "DeckManager");
     auto* anim = Peer<ScoreAnimation>(*this, "ScoreAnimation");
 
+    std::array<int, 2> lastPile{}, bonusOf{};
     const bool toPlayer = table.lastGottenBy == "CardsGotByPlayer";
     if (toPlayer || table.lastGottenBy == "CardsGotByComp") {
+        lastPile[toPlayer ? 0 : 1] = table.pointsInTheMiddle;
         ObjRef pile = toPlayer ? pilePlayer : pileComp;
         DealWithLastCards(pile);
         if (deck) toPlayer ? deck->CardsAddToPlayer() : deck->CardsAddToComp();
@@ -55,14 +59,16 @@ Routine EndTurnManager::EndOfTurnIE() {
 
     // The last pile is counted 0.2 s later, so it never takes part in the majority.
     if (auto* bonus = Peer<ScoreManager>(*this, "ScoreManager")) {
-        if (table.hasGotbyPlayerNum > table.hasGotbyCompNum) {
+        const int player = table.hasGotbyPlayerNum, comp = table.hasGotbyCompNum;
+        if (player > comp) {
             bonus->AddThreeToPlayer();
-        } else if (table.hasGotbyCompNum > table.hasGotbyPlayerNum) {
+        } else if (comp > player) {
             bonus->AddThreeToComp();
         } else {
             bonus->AddThreeToComp();
             bonus->AddThreeToPlayer();
         }
+        bonusOf = {player >= comp ? 3 : 0, comp >= player ? 3 : 0};
     }
 
     ObjRef pulse = table.directionForGotten;
@@ -72,7 +78,10 @@ Routine EndTurnManager::EndOfTurnIE() {
     GetApp().Tweens().Play(std::move(s));
 
     matchWinner = MatchWinner(table.playerScore, table.compScore);
+    ++deals_;
     if (matchWinner == 0) {
+        // The result popup of the match's last deal tells the rest.
+        ShowDealSummary(lastPile, bonusOf);
         NewGameSetup();
         co_return;
     }
@@ -100,8 +109,35 @@ void EndTurnManager::DealWithLastCards(ObjRef placementObject) {
     if (!cards.empty()) tweens.Play(std::move(s2));
 }
 
+void EndTurnManager::ShowDealSummary(const std::array<int, 2>& lastPile,
+                                     const std::array<int, 2>& bonus) {
+    TableState& table = Run(*this).table;
+    const std::array<int, 2> score{table.playerScore, table.compScore};
+    DealFigures figures;
+    figures.deal = deals_;
+    for (int side = 0; side < 2; ++side) {
+        DealFigures::Side s;
+        ObjRef name = GetApp().Find(side == 0 ? "PlayerName" : "CompName");
+        s.name = name && name->text ? name->text->text
+                 : side == 0        ? UserPrefsContoller::GetPlayerName(Store())
+                                    : UserPrefsContoller::GetCompName(Store());
+        s.human = side == 0;
+        const auto i = static_cast<std::size_t>(side);
+        s.pistiPoints = table.dealPistiPoints[i];
+        s.mostCards = bonus[i];
+        s.lastPile = lastPile[i];
+        s.total = score[i];
+        // Whatever else the deal added came with the piles taken in play.
+        s.cardPoints = score[i] - scoreBefore_[i] - s.pistiPoints - s.mostCards - s.lastPile;
+        figures.sides.push_back(s);
+    }
+    scoreBefore_ = score;
+    if (auto* summary = GetApp().FindComponent<DealSummary>()) summary->Show(figures);
+}
+
 void EndTurnManager::NewGameSetup() {
     TableState& table = Run(*this).table;
+    table.dealPistiPoints = {};
     table.firstFourCondition = true;
     SetScale(Named(*this, "ThreeCardIcon"), 1.5f);
     table.firstTurn = true;

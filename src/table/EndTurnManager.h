@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
+
 #include "platform/App.h"
 
 namespace pisti {
@@ -20,6 +22,13 @@ class EndTurnManager : public Component {
     // The match is decided at the end of a deal: a score above 50 and the scores unequal.
     // 1 the human wins, 2 the computer wins, 0 another deal.
     static int MatchWinner(int playerScore, int compScore);
+
+  private:
+    // The deal's figures for the summary over the middle: the human's side, then the computer's.
+    void ShowDealSummary(const std::array<int, 2>& lastPile, const std::array<int, 2>& bonus);
+
+    std::array<int, 2> scoreBefore_{};  // the scores when the deal began
+    int deals_ = 0;
 };
 
 }  // namespace pisti

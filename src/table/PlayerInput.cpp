@@ -3,6 +3,7 @@
 
 #include "opponent/AlignmentManagement.h"
 #include "table/Cards.h"
+#include "table/DealSummary.h"
 #include "table/PlayLinks.h"
 #include "table/ThreeCardManager.h"
 
@@ -24,10 +25,11 @@ bool PlayerInput::ThrowNth(int n) {
 }
 
 bool PlayerInput::Covered(ObjRef card) {
-    // A popup's cover over the card swallows a tap there; a neighbouring card does not.
+    // A popup's cover over the card swallows a tap there; a neighbouring card does not, nor
+    // the deal's summary, which a throw takes away.
     const Vec3 p = card->WorldPosition();
     ObjRef hit = GetApp().HitTest({p.x, p.y});
-    return hit && !hit->GetComponent<Cards>();
+    return hit && !hit->GetComponent<Cards>() && !hit->GetComponent<DealSummary>();
 }
 
 bool PlayerInput::OnKey(std::string_view key) {

@@ -6,6 +6,7 @@
 #include "opponent/SoundManager.h"
 #include "profile/UserPreferences.h"
 #include "profile/UsersInformation.h"
+#include "table/DealSummary.h"
 #include "table/DeckManager.h"
 #include "table/PlayerCardHolder.h"
 #include "table/SeatTableManager.h"
@@ -19,6 +20,9 @@ namespace pisti {
 // The table and its presentation: deck, card views, layout, feedback, themes.
 void RegisterTableComponents(ComponentRegistry& registry) {
     registry.Register<SeatTableManager>("SeatTableManager");
+    registry.Register<DealSummary>("DealSummary")
+        .Field("panel", &DealSummary::panel)
+        .Op("Hide", &DealSummary::Hide);
     registry.Register<DeckManager>("DeckManager")
         .Field("cardTemplate", &DeckManager::cardTemplate)
         .Field("deckParent", &DeckManager::deckParent)

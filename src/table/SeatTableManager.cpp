@@ -12,6 +12,7 @@
 #include "opponent/SoundManager.h"
 #include "profile/UserPrefsContoller.h"
 #include "table/Cards.h"
+#include "table/DealSummary.h"
 #include "table/Selectable.h"
 #include "table/TableLookup.h"
 #include "table/ThreeCardManager.h"
@@ -571,6 +572,8 @@ Routine SeatTableManager::MatchIE() {
             }
         }
         ShowScores();
+        // The result popup of the match's last deal tells the rest.
+        if (end.winner < 0) ShowDealSummary(end);
         co_await Wait(0.6);
         if (end.winner >= 0) {
             FinishMatch(end.winner);
@@ -596,6 +599,36 @@ void SeatTableManager::FinishMatch(int winner) {
     else
         end->YouLostPopup();
     if (kind_.ManySeats()) ShowStandings(winner);
+}
+
+void SeatTableManager::ShowDealSummary(const rules::DealEnd& end) {
+    auto* summary = GetApp().FindComponent<DealSummary>();
+    if (!summary) return;
+    DealFigures figures;
+    figures.deal = table_.deals;
+    figures.teams = kind_.teams;
+    for (int side = 0; side < table_.rules.SideCount(); ++side) {
+        const auto at = static_cast<std::size_t>(side);
+        DealFigures::Side s;
+        const int seat = SeatOfSide(side);
+        const Seat& first = seats_[static_cast<std::size_t>(seat)];
+        s.name = seat == 0                        ? Prefs::GetPlayerName(Store())
+                 : first.name && first.name->text ? first.name->text->text
+                                                  : std::string();
+        for (int other = 0; other < kind_.seats; ++other) {
+            const Seat& partner = seats_[static_cast<std::size_t>(other)];
+            if (table_.SideOf(other) == side && partner.avatar && partner.avatar->picture)
+                s.avatars.push_back(partner.avatar->picture->path);
+        }
+        s.human = side == table_.SideOf(0);
+        s.cardPoints = table_.dealCardPoints[at];
+        s.pistiPoints = table_.dealPistiPoints[at];
+        s.mostCards = end.bonus[at];
+        s.lastPile = end.lastPileSide == side ? end.lastPilePoints : 0;
+        s.total = table_.scores[at];
+        figures.sides.push_back(s);
+    }
+    summary->Show(figures);
 }
 
 void SeatTableManager::ShowStandings(int winner) {

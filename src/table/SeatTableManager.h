@@ -73,6 +73,7 @@ class SeatTableManager : public Component {
     int SeatOfSide(int side) const;
     void FinishMatch(int winner);
     void ShowStandings(int winner);
+    void ShowDealSummary(const rules::DealEnd& end);
 
     bool active_ = false;
     bool finished_ = false;

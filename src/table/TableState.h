@@ -29,6 +29,7 @@ struct TableState {
     int pointsInTheMiddle = 0;
     int compScore = 0;
     int playerScore = 0;
+    std::array<int, 2> dealPistiPoints{};  // this deal's pişti points: the human's, the computer's
     ObjRef directionForGotten;
     std::vector<std::string> fourCardNames;
     std::array<std::string, 4> suits{"C", "D", "H", "S"};

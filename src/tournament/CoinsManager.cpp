@@ -4,6 +4,7 @@
 #include <array>
 
 #include "game/RunState.h"
+#include "profile/BalanceCountUp.h"
 #include "profile/UserPrefsContoller.h"
 
 namespace pisti {
@@ -54,6 +55,8 @@ void CoinsManager::RunCase(App& app, Payout outcome) {
     const std::optional<int> amount = PayoutFor(stageKey, outcome);
     if (!amount) return;
     UserPrefsContoller::SetEarnCoins(store, *amount);
+    // Paid on the table, which has no balance: the next page's top bar counts it up.
+    BalanceCountUp::Paid(app, *amount);
     Run(app).tournament.payoutAmount = *amount;
     store.Flush();
 }

@@ -8,6 +8,7 @@
 #include "game/PopupBounce.h"
 #include "game/RunState.h"
 #include "opponent/SoundManager.h"
+#include "profile/BalanceCountUp.h"
 #include "profile/MatchStatistics.h"
 #include "profile/UserPrefsContoller.h"
 #include "table/TableKind.h"
@@ -427,6 +428,7 @@ void GameEndManager::DailyChallengeAction() {
     if (Prefs::DateListContains(wonDates, day)) return;
 
     Prefs::SetEarnCoins(store, 10000);
+    BalanceCountUp::Paid(GetApp(), 10000);
     if (auto* reward = GetApp().FindComponent<DailyRewardManager>())
         reward->ShowDailyRewardPopup();
     else

@@ -276,6 +276,16 @@ void SdlWindow::OutputSize(int& width, int& height) const {
     if (renderer_) SDL_GetRendererOutputSize(renderer_, &width, &height);
 }
 
+bool SdlWindow::BringForward() {
+    if (!window_) return false;
+    const std::uint32_t flags = SDL_GetWindowFlags(window_);
+    if (flags & SDL_WINDOW_HIDDEN) SDL_ShowWindow(window_);
+    if (flags & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
+    SDL_RaiseWindow(window_);
+    stale_ = true;
+    return true;
+}
+
 bool SdlWindow::PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) Handle(event);

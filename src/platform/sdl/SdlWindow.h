@@ -49,6 +49,9 @@ class SdlWindow {
     WindowPlace Place() const;
     // F11 and Alt+Enter.
     void ToggleFullscreen();
+    // Restored if minimised, shown, raised and given the focus: a second start asked for
+    // the game. False when there is no window to bring.
+    bool BringForward();
     // Handles pending events; false once the game quit (a close request it did not hold).
     bool PumpEvents();
     // Minimised or hidden: the game clock waits.

@@ -1260,6 +1260,33 @@ ProfileLock::~ProfileLock() {
     if (fileFd_ >= 0) ::close(fileFd_);
 }
 
+std::optional<std::string> PeekProfileString(const std::string& profilePath,
+                                             const std::string& key) {
+    const std::string path = ResolveProfilePath(profilePath);
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(path, ec))) return std::nullopt;
+    for (const char* suffix : {"-wal", "-shm"})
+        if (!IsRegularFileOrAbsent(path + suffix)) return std::nullopt;
+    sqlite3* db = nullptr;
+    std::optional<std::string> value;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 200);
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1 AND kind = 'string'", -1,
+                               &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_bind_text(stmt, 1, key.c_str(), static_cast<int>(key.size()),
+                              SQLITE_TRANSIENT) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW) {
+            if (const unsigned char* text = sqlite3_column_text(stmt, 0))
+                value = std::string(reinterpret_cast<const char*>(text),
+                                    static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
 std::string ResolveProfilePath(const std::string& path) {
     // Followed by hand: a link whose target does not exist yet is followed too.
     std::error_code ec;

@@ -152,6 +152,12 @@ class ProfileLock {
 // lock and a damaged copy sit beside the real file.
 std::string ResolveProfilePath(const std::string& path);
 
+// One text value of a profile that another run holds, read without writing or locking
+// anything (the language of a message that stops a start). Nothing when there is no such
+// value or the file cannot be read as it is.
+std::optional<std::string> PeekProfileString(const std::string& profilePath,
+                                             const std::string& key);
+
 // Where the profile lives unless the command line says otherwise:
 // $XDG_DATA_HOME/pisti/profile.db, else ~/.local/share/pisti/profile.db, where ~ is $HOME or,
 // when that is unset or empty, the home folder the password database gives. Empty when

@@ -64,15 +64,15 @@ def round_button(colour, icon=None, size=150):
     return document(size, size, body, defs)
 
 
-def panel(w, h, header=None):
+def panel(w, h, header=None, head=190):
     defs = (linear("paper", [(0, "#ffffff"), (1, "#eef1f7")])
             + shadow_filter("sh", dy=12, blur=14, opacity=0.45)
             + (linear("head", [(0, header[0]), (1, header[1])]) if header else ""))
     body = f'<g filter="url(#sh)"><rect x="24" y="20" width="{w - 48}" height="{h - 56}" rx="56" fill="url(#paper)"/></g>'
     if header:
         body += (f'<clipPath id="top"><rect x="24" y="20" width="{w - 48}" height="{h - 56}" rx="56"/></clipPath>'
-                 f'<rect x="24" y="20" width="{w - 48}" height="190" fill="url(#head)" clip-path="url(#top)"/>'
-                 f'<rect x="24" y="206" width="{w - 48}" height="8" fill="#000" opacity="0.08"/>')
+                 f'<rect x="24" y="20" width="{w - 48}" height="{head}" fill="url(#head)" clip-path="url(#top)"/>'
+                 f'<rect x="24" y="{head + 16}" width="{w - 48}" height="8" fill="#000" opacity="0.08"/>')
     body += (f'<rect x="24" y="20" width="{w - 48}" height="{h - 56}" rx="56" fill="none" stroke="{GOLD}" stroke-width="8"/>'
              f'<rect x="40" y="36" width="{w - 80}" height="{h - 88}" rx="44" fill="none" stroke="{GOLD_LIGHT}" '
              f'stroke-width="3" opacity="0.8"/>')
@@ -651,6 +651,8 @@ def pictures():
     out[u + "PanelSmall"] = panel(1000, 700)
     out[u + "PanelGreen"] = panel(1000, 1100, ("#35c46a", "#17803d"))
     out[u + "PanelBlue"] = panel(1000, 1100, ("#4aa3ff", "#1f5fbf"))
+    # The end-of-deal summary over the middle of the table: a low green band for its title.
+    out[u + "SummaryPanel"] = panel(908, 716, ("#35c46a", "#17803d"), head=118)
     out[u + "PanelHeader"] = ribbon(860, 170, "#1b7f3d", "#0f5226")
     out[u + "Cover"] = solid(1125, 2000, "#000000")
     out[u + "White"] = solid(8, 8, "#ffffff")
