@@ -124,9 +124,10 @@ constexpr int kTimedFrames = 600;
 constexpr int kDealFrames = 180;
 void DrawScreen(benchmark::State& state, const char* screen, bool asWindow, bool autoplay = false,
                 std::vector<const char*> taps = {}, const char* table = nullptr,
-                double settle = 3.0, bool fromTheStart = false) {
+                double settle = 3.0, bool fromTheStart = false, int width = 540, int height = 960) {
     SDL_Init(0);
     auto app = MakeBenchApp(autoplay);
+    app->SetViewSize(width, height);
     if (table) {
         TableKind::StorePlayers(app->Store(), table);
         TableKind::StoreTarget(app->Store(), 151);
@@ -146,7 +147,8 @@ void DrawScreen(benchmark::State& state, const char* screen, bool asWindow, bool
         app->RunFor(1.5);
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");  // smooth, as the game draws
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     {
         SdlCanvas canvas(renderer, PISTI_BENCH_ASSETS, app->GetLog());
@@ -158,10 +160,10 @@ void DrawScreen(benchmark::State& state, const char* screen, bool asWindow, bool
             canvas.Tick();
             list.Build(app->GetWorld(), app->Pictures());
             if (asWindow) {
-                canvas.Cull(list, 540, 960);
-                canvas.DrawChanges(list, 540, 960, areas);
+                canvas.Cull(list, width, height);
+                canvas.DrawChanges(list, width, height, areas);
             } else {
-                canvas.Draw(list, 540, 960);
+                canvas.Draw(list, width, height);
             }
             SDL_RenderFlush(renderer);
         };
@@ -235,6 +237,19 @@ void BM_DrawCalendarWindow(benchmark::State& state) {
     DrawScreen(state, "LandingPage", true, false,
                {"SevenDayClaim", "DailyTokenClaim", "CalendarButton"});
 }
+// The same at full HD, where wide layouts fill the whole window.
+void BM_DrawGameAutoplayWindowWide(benchmark::State& state) {
+    DrawScreen(state, "Game", true, true, {}, nullptr, 3.0, false, 1920, 1080);
+}
+void BM_DrawGiftWindowWide(benchmark::State& state) {
+    DrawScreen(state, "LandingPage", true, false, {"SevenDayClaim"}, nullptr, 3.0, false, 1920,
+               1080);
+}
+void BM_DrawCalendarWindowWide(benchmark::State& state) {
+    DrawScreen(state, "LandingPage", true, false,
+               {"SevenDayClaim", "DailyTokenClaim", "CalendarButton"}, nullptr, 3.0, false, 1920,
+               1080);
+}
 BENCHMARK(BM_DrawDemoSoftware)->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawGameSoftware)->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawGameAutoplaySoftware)->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
@@ -254,5 +269,8 @@ BENCHMARK(BM_DrawGameFourSeatsAutoplayWindow)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawGiftWindow)->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawCalendarWindow)->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawGameAutoplayWindowWide)->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawGiftWindowWide)->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawCalendarWindowWide)->Iterations(kTimedFrames)->Unit(benchmark::kMillisecond);
 
 }  // namespace

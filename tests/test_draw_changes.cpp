@@ -51,6 +51,7 @@ struct Case {
     int frames;
     bool mostlyStill;  // most frames change only a small part of the screen
     std::vector<std::pair<int, const char*>> taps = {};  // at frame, on
+    bool laidOut = false;  // the screens laid out for this size (wide windows fill it)
 };
 // Test names and failures show the screen and size, not the case's bytes.
 void PrintTo(const Case& c, std::ostream* os) {
@@ -69,6 +70,7 @@ TEST_P(DrawChanges, LookLikeWholeFrames) {
     options.seed = 7;
     options.autoplay = c.autoplay;
     auto app = MakeApp(options, MakeHeadlessServices(options, nullptr));
+    if (c.laidOut) app->SetViewSize(c.width, c.height);
     ASSERT_TRUE(app->LoadScreenNow(c.screen));
 
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");  // smooth scaling and turning, as drawn
@@ -117,21 +119,31 @@ TEST_P(DrawChanges, LookLikeWholeFrames) {
                 partFrames ? 100.0 * drawnArea / partFrames / (c.width * c.height) : 0.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, DrawChanges,
-                         ::testing::Values(Case{"Game", true, 270, 480, 900, true},
-                                           // The seven-day gift, the daily gift's rays, the
-                                           // calendar.
-                                           Case{"LandingPage",
-                                                false,
-                                                270,
-                                                480,
-                                                900,
-                                                true,
-                                                {{60, "SevenDayClaim"},
-                                                 {300, "DailyTokenClaim"},
-                                                 {420, "CalendarButton"}}},
-                                           Case{"Demo", false, 400, 500, 240, false}),
-                         [](const auto& info) { return std::string(info.param.screen); });
+INSTANTIATE_TEST_SUITE_P(
+    Screens, DrawChanges,
+    ::testing::Values(
+        Case{"Game", true, 270, 480, 900, true},
+        // The seven-day gift, the daily gift's rays, the calendar.
+        Case{"LandingPage",
+             false,
+             270,
+             480,
+             900,
+             true,
+             {{60, "SevenDayClaim"}, {300, "DailyTokenClaim"}, {420, "CalendarButton"}}},
+        Case{"Demo", false, 400, 500, 240, false},
+        // The same in a wide window, where labels scaled by SDL lie under the popup's panel.
+        Case{"LandingPage",
+             false,
+             960,
+             540,
+             520,
+             true,
+             {{60, "SevenDayClaim"}, {300, "DailyTokenClaim"}, {400, "CalendarButton"}},
+             true}),
+    [](const auto& info) {
+        return std::string(info.param.screen) + (info.param.laidOut ? "Wide" : "");
+    });
 
 }  // namespace
 }  // namespace pisti::testing

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The tournament page: locks, stage bars, group titles, selection, trophies, balance, and the
 // play button's entry fee.
+#include <cmath>
+
 #include "test_tournament_support.h"
 #include "tournament/DivisonManager.h"
 
@@ -82,6 +84,37 @@ TEST_F(TournamentPage, LocksAndStagesPerDivision) {
             EXPECT_EQ(ColorOf(Tile(c.division, "StageBar")), "255,255,255,255");
         }
         EXPECT_EQ(Text(Tile(c.division, "StageBar/StageLabel")), c.label);
+    }
+}
+
+// A locked tile's number sinks with its badge under the dark cover: it is written again above
+// the cover, at a contrast of 4.5:1 or more even against the badge's grey itself.
+TEST_F(TournamentPage, LockedTilesKeepTheirNumberReadable) {
+    const auto luminance = [](Color c) {
+        const auto channel = [](float v) {
+            return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+        };
+        return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
+    };
+    Prefs::SetCoinsAmount(store(), 600);
+    Load("TournamentPage");
+    for (int n : {1, 2, 3, 12}) {
+        SCOPED_TRACE(n);
+        const bool locked = n > 2;  // the first is free, the second costs 500
+        ASSERT_TRUE(Obj(Tile(n, "LockedRank")));
+        EXPECT_EQ(Active(Tile(n, "LockedRank")), locked);
+        if (!locked) continue;
+        EXPECT_EQ(Text(Tile(n, "LockedRank")), std::to_string(n));
+        ObjRef tile = Obj(Tile(n));
+        int cover = -1, rank = -1;
+        for (int i = 0; i < tile->ChildCount(); ++i) {
+            if (tile->Child(i)->Name() == "DivCover") cover = i;
+            if (tile->Child(i)->Name() == "LockedRank") rank = i;
+        }
+        EXPECT_GT(rank, cover) << "drawn above the cover";
+        const Color ink = Obj(Tile(n, "LockedRank"))->text->color;
+        const Color badge = Obj(Tile(n, "RightCornerBadge"))->picture->color;
+        EXPECT_GE((luminance(ink) + 0.05f) / (luminance(badge) + 0.05f), 4.5f);
     }
 }
 

@@ -37,15 +37,17 @@ constexpr TipText kTips[] = {
     {"HomeInGame", "Ana sayfa", "Home"},
     {"NewGameInGame", "Yeni oyun", "New game"},
     {"BackButton", "Ana sayfa", "Home"},
+    {"EndHomeButton", "Ana sayfa", "Home"},
 };
 
 constexpr float kTextSize = 0.22f;   // 15 pixels at 1280x720
-constexpr float kCharWidth = 0.43f;  // of the text size: a generous average for the bold font
+constexpr float kCharWidth = 0.41f;  // of the text size: a generous average for the bold font
 constexpr float kPadX = 0.2f, kPadY = 0.09f, kRimWidth = 0.025f;
 constexpr float kGap = 0.14f;                 // between the button and its tip (the notch spans it)
 constexpr float kNotch = 0.15f;               // side of the square turned into the notch
 constexpr float kMargin = 0.12f;              // between the tip and the window's edge
 constexpr float kWhiteUnits = 8.0f / 200.0f;  // Images/UI/White: 8 pixels at 200 a unit
+constexpr Vec2 kEndSize{40.0f / 200.0f, 90.0f / 200.0f};  // Images/UI/TooltipLeft, -Right
 
 std::size_t Characters(std::string_view text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
@@ -114,7 +116,7 @@ void Tooltips::OnFrame() {
         return;
     }
     // The button may move under its tip (a window resized into the wide arrangement).
-    if (shownFor_ && shownFor_->WorldPosition() != shownAt_) Show(shownFor_);
+    if (shownFor_ && shownFor_->WorldPosition() != shownAt_) Place(shownFor_);
 }
 
 Routine Tooltips::ShowLaterIE(ObjRef target) {
@@ -123,10 +125,16 @@ Routine Tooltips::ShowLaterIE(ObjRef target) {
 }
 
 void Tooltips::Show(ObjRef target) {
-    if (!tip || !target) return;
+    if (!tip || !target || !Place(target)) return;
+    tip->SetActive(true);
+    GetApp().GetWorld().BringToFront(tip);
+    shownFor_ = target;
+}
+
+bool Tooltips::Place(ObjRef target) {
     App& app = GetApp();
     const std::string text = TextFor(target->Name(), Store());
-    if (text.empty()) return;
+    if (text.empty()) return false;
 
     const float width = static_cast<float>(Characters(text)) * kTextSize * kCharWidth + 2 * kPadX;
     const float height = kTextSize + 2 * kPadY;
@@ -144,8 +152,21 @@ void Tooltips::Show(ObjRef target) {
     const float x = std::clamp(at.x, -limit, limit);
 
     tip->localPosition = {x, y, 0};
+    // Rounded ends and a plain middle that runs under their straight part.
+    const float outerWidth = width + 2 * kRimWidth, outerHeight = height + 2 * kRimWidth;
+    const float endScale = outerHeight / kEndSize.y;
+    const float endWidth = kEndSize.x * endScale;
+    for (auto [end, side] : {std::pair{endLeft, -1.0f}, std::pair{endRight, 1.0f}}) {
+        if (!end) continue;
+        end->localPosition = {side * (outerWidth / 2 - endWidth / 2), 0, 0};
+        end->localScale = {endScale, endScale, 1};
+    }
+    const float middle = std::max(0.0f, outerWidth - 2 * endWidth) + endWidth;
+    if (rim) rim->localScale = {middle / kWhiteUnits, outerHeight / kWhiteUnits, 1};
+    if (plate) plate->localScale = {middle / kWhiteUnits, height / kWhiteUnits, 1};
     // The notch points at the button, wherever the window's edge pushed the plate.
-    const float notchX = std::clamp(at.x - x, -width / 2 + 0.15f, width / 2 - 0.15f);
+    const float notchRoom = std::max(0.0f, outerWidth / 2 - endWidth - 0.05f);
+    const float notchX = std::clamp(at.x - x, -notchRoom, notchRoom);
     const float notchY = below ? height / 2 : -height / 2;
     for (auto [notch, side] :
          {std::pair{notchRim, kNotch + 2 * kRimWidth}, std::pair{notchFill, kNotch}}) {
@@ -154,13 +175,6 @@ void Tooltips::Show(ObjRef target) {
         notch->localRotation = {0, 0, 45};
         notch->localScale = {side / kWhiteUnits, side / kWhiteUnits, 1};
     }
-    if (rim)
-        rim->localScale = {(width + 2 * kRimWidth) / kWhiteUnits,
-                           (height + 2 * kRimWidth) / kWhiteUnits, 1};
-    if (shadow)
-        shadow->localScale = {(width + 2 * kRimWidth) / kWhiteUnits,
-                              (height + 2 * kRimWidth) / kWhiteUnits, 1};
-    if (plate) plate->localScale = {width / kWhiteUnits, height / kWhiteUnits, 1};
     if (label) {
         SetLabel(label, text);
         if (label->text) {
@@ -168,10 +182,8 @@ void Tooltips::Show(ObjRef target) {
             label->text->fitWidth = width - 2 * kPadX + 0.1f;  // never past the plate
         }
     }
-    tip->SetActive(true);
-    app.GetWorld().BringToFront(tip);
-    shownFor_ = target;
     shownAt_ = at;
+    return true;
 }
 
 void Tooltips::Hide() {

@@ -15,8 +15,8 @@ namespace pisti {
 class Tooltips : public Component {
   public:
     ObjRef tip;                  // the root drawn over the screen: plate, rim and label
-    ObjRef plate, rim;           // White pictures sized to the text
-    ObjRef shadow;               // beneath the plate, a little lower
+    ObjRef plate, rim;           // White pictures: the plate's middle, sized to the text
+    ObjRef endLeft, endRight;    // its rounded ends
     ObjRef notchRim, notchFill;  // White squares turned into the notch towards the button
     ObjRef label;                // the text
     float delay = 0.5f;          // seconds of rest under the pointer before the tip shows
@@ -32,6 +32,8 @@ class Tooltips : public Component {
   private:
     Routine ShowLaterIE(ObjRef target);
     void Show(ObjRef target);
+    // Sizes the tip to its text and puts it beside the button; false when it has no text.
+    bool Place(ObjRef target);
     void Hide();
     bool HasTip(const GameObject* object) const;
 

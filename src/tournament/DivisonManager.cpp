@@ -110,6 +110,12 @@ void DivisonManager::CompetenceCheck() {
     // A locked tile shows its lock in place of the prize.
     if (ObjRef lockIcon = Object().FindChild("LockIcon")) lockIcon->SetActive(locked);
     if (ObjRef prizeRow = Object().FindChild("PrizeRow")) prizeRow->SetActive(!locked);
+    // The badge's own number sinks under the dark cover with the rest of the tile; it is
+    // written again above the cover, light enough to read.
+    if (ObjRef rank = Object().FindChild("LockedRank")) {
+        rank->SetActive(locked);
+        if (rank->text) rank->text->text = std::to_string(divisonRank);
+    }
 
     if (locked) {
         page::SetColor(app, badge, name + "/RightCornerBadge", kGrey);

@@ -490,12 +490,28 @@ constexpr std::size_t kMaxSpins = 4;
 }  // namespace
 
 SDL_Surface* PictureCache::FindSpinSource(Entry& entry, int w, int h, std::uint32_t tint) {
-    for (SpinCopy& c : entry.spins)
-        if (c.width == w && c.height == h && c.tint == tint) {
-            c.lastUsed = frame_;
-            return c.surface;
+    // The one at the size drawn; else one a little larger (or a hair smaller), which turning
+    // scales: a card growing or shrinking in flight then makes a source every few frames, not
+    // every frame.
+    SpinCopy* best = nullptr;
+    for (SpinCopy& c : entry.spins) {
+        if (c.tint != tint) continue;
+        if (c.width == w && c.height == h) {
+            best = &c;
+            break;
         }
-    return nullptr;
+        const bool near = c.width * 4 <= w * 5 && c.height * 4 <= h * 5 && c.width * 11 >= w * 10 &&
+                          c.height * 11 >= h * 10;
+        if (!near) continue;
+        const bool larger = c.width >= w && c.height >= h;
+        const bool bestLarger = best && best->width >= w && best->height >= h;
+        if (!best || (larger && !bestLarger) ||
+            (larger == bestLarger && (larger ? c.width < best->width : c.width > best->width)))
+            best = &c;
+    }
+    if (!best) return nullptr;
+    best->lastUsed = frame_;
+    return best->surface;
 }
 
 SDL_Surface* PictureCache::SpinSource(Entry& entry, int w, int h, std::uint32_t tint) {

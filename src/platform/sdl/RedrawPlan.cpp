@@ -53,6 +53,28 @@ std::vector<bool> LongestRising(const std::vector<int>& seq) {
         in[static_cast<std::size_t>(i)] = true;
     return in;
 }
+
+// Whether what blit `j` puts down within `area` lies wholly under the opaque insides of blits
+// drawn after it. Then however it is cut there, none of it shows: a label scaled by SDL under
+// a popup's panel needn't grow the areas round the popup's moving parts.
+bool HiddenWithin(const std::vector<Blit>& blits, std::size_t j, const Box& area) {
+    const Blit& b = blits[j];
+    const std::array<float, 4> part{
+        static_cast<float>(std::max(b.x0, area[0])), static_cast<float>(std::max(b.y0, area[1])),
+        static_cast<float>(std::min(b.x1, area[2])), static_cast<float>(std::min(b.y1, area[3]))};
+    if (part[0] >= part[2] || part[1] >= part[3]) return true;
+    std::vector<std::array<float, 4>> covers;
+    for (std::size_t k = j + 1; k < blits.size(); ++k) {
+        const Blit& c = blits[k];
+        if (c.coverX0 >= c.coverX1 || c.coverY0 >= c.coverY1) continue;
+        if (c.coverX0 >= part[2] || c.coverX1 <= part[0] || c.coverY0 >= part[3] ||
+            c.coverY1 <= part[1])
+            continue;
+        covers.push_back({static_cast<float>(c.coverX0), static_cast<float>(c.coverY0),
+                          static_cast<float>(c.coverX1), static_cast<float>(c.coverY1)});
+    }
+    return !covers.empty() && Covered(part, covers, 0);
+}
 }  // namespace
 
 // A turned picture is held by a circle: it is hidden when each band of the circle is.
@@ -141,11 +163,13 @@ std::vector<Box> ChangedAreas(const std::vector<Blit>& now, const std::vector<Bl
         merge();
         grown = false;
         for (Box& box : boxes)
-            for (const Blit& blit : now) {
+            for (std::size_t j = 0; j < now.size(); ++j) {
+                const Blit& blit = now[j];
                 if (blit.mode != Blit::Mode::Sized) continue;
                 const Box b = clipped({blit.x0, blit.y0, blit.x1, blit.y1});
                 if (!Meets(box, b) ||
-                    (b[0] >= box[0] && b[1] >= box[1] && b[2] <= box[2] && b[3] <= box[3]))
+                    (b[0] >= box[0] && b[1] >= box[1] && b[2] <= box[2] && b[3] <= box[3]) ||
+                    HiddenWithin(now, j, box))
                     continue;
                 box = Union(box, b);
                 grown = true;
@@ -189,9 +213,12 @@ void PlanArea(const std::vector<Blit>& blits, const Box& area, const Box& view, 
                 // Beyond the view nothing is drawn anyway.
                 const Box bb{std::max(b.x0, view[0]), std::max(b.y0, view[1]),
                              std::min(b.x1, view[2]), std::min(b.y1, view[3])};
-                if (!Meets(bb, area) || std::any_of(now.begin(), now.end(), [&](const Box& p) {
-                        return p[0] < p[2] && p[1] < p[3] && inside(bb, p);
-                    }))
+                if (!Meets(bb, area) ||
+                    std::any_of(now.begin(), now.end(),
+                                [&](const Box& p) {
+                                    return p[0] < p[2] && p[1] < p[3] && inside(bb, p);
+                                }) ||
+                    HiddenWithin(blits, j, area))
                     continue;
                 // Into the part above, below, left or right: whichever keeps the most.
                 const std::array<Box, 4> options{Box{in[0], std::max(in[1], bb[3]), in[2], in[3]},

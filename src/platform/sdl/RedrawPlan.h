@@ -28,7 +28,7 @@ struct Blit {
     // Whole pixels, 1:1 (clipping cuts it exactly); sized by SDL, whose clipping shifts
     // what it samples, so it is only ever drawn whole; turned by SDL, then copied 1:1.
     // Spun: a large picture turning all the time, turned here from `source` (its pixels at
-    // the size drawn) straight onto the output, clipped exactly.
+    // or near the size drawn) straight onto the output, clipped exactly.
     enum class Mode : std::uint8_t { Pixels, Sized, Turned, Spun } mode = Mode::Pixels;
     const SDL_Surface* source = nullptr;
     bool blend = true;

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pisti {
 
 // Any 32-bit format with alpha; the three colour bytes are treated alike.
@@ -87,6 +91,74 @@ inline Uint32 Saturate2(Uint32 lanes) {
     const Uint32 over = lanes & 0x01000100u;
     return (lanes | (over - (over >> 8))) & kLanes;
 }
+
+// One output pixel `d` with the bilinear mix of the 2x2 texels `top` and `bottom` (two pixels
+// each, premultiplied) at fraction (fu, fv) of 128, its alpha modulated, blended over it;
+// `d`'s own alpha kept.
+#if defined(__SSE2__)
+// All four channels at once, in 16-bit lanes; the same sums as the two-lane version below.
+inline Uint32 Mix(std::uint64_t top, std::uint64_t bottom, Uint32 fu, Uint32 fv, Uint32 alphaMod,
+                  int ashift, Uint32 d) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i t = _mm_cvtsi64_si128(static_cast<long long>(top));
+    const __m128i b = _mm_cvtsi64_si128(static_cast<long long>(bottom));
+    const __m128i pairs = _mm_unpacklo_epi32(t, b);       // left top, left bottom, right ...
+    const __m128i left = _mm_unpacklo_epi8(pairs, zero);  // top | bottom, a channel a lane
+    const __m128i right = _mm_unpackhi_epi8(pairs, zero);
+    const __m128i round = _mm_set1_epi16(64);
+    const __m128i across = _mm_srli_epi16(
+        _mm_add_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(static_cast<short>(128 - fu))),
+                          _mm_mullo_epi16(right, _mm_set1_epi16(static_cast<short>(fu)))),
+            round),
+        7);
+    const __m128i down = _mm_mullo_epi16(
+        across, _mm_set_epi16(static_cast<short>(fv), static_cast<short>(fv),
+                              static_cast<short>(fv), static_cast<short>(fv),
+                              static_cast<short>(128 - fv), static_cast<short>(128 - fv),
+                              static_cast<short>(128 - fv), static_cast<short>(128 - fv)));
+    __m128i put =
+        _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(down, _mm_srli_si128(down, 8)), round), 7);
+    const __m128i half = _mm_set1_epi16(128);
+    if (alphaMod != 255) {
+        const __m128i y =
+            _mm_add_epi16(_mm_mullo_epi16(put, _mm_set1_epi16(static_cast<short>(alphaMod))), half);
+        put = _mm_srli_epi16(_mm_add_epi16(y, _mm_srli_epi16(y, 8)), 8);
+    }
+    const Uint32 alpha =
+        (static_cast<Uint32>(_mm_cvtsi128_si32(_mm_packus_epi16(put, zero))) >> ashift) & 0xFF;
+    if (!alpha) return d;
+    const __m128i under = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(d)), zero);
+    const __m128i y = _mm_add_epi16(
+        _mm_mullo_epi16(under, _mm_set1_epi16(static_cast<short>(255 - alpha))), half);
+    const __m128i kept = _mm_srli_epi16(_mm_add_epi16(y, _mm_srli_epi16(y, 8)), 8);
+    const Uint32 mixed =
+        static_cast<Uint32>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(put, kept), zero)));
+    const Uint32 amask = 0xFFu << ashift;
+    return (mixed & ~amask) | (d & amask);
+}
+#else
+inline Uint32 Mix(std::uint64_t top, std::uint64_t bottom, Uint32 fu, Uint32 fv, Uint32 alphaMod,
+                  int ashift, Uint32 d) {
+    const Uint32 t0 = static_cast<Uint32>(top), t1 = static_cast<Uint32>(top >> 32);
+    const Uint32 b0 = static_cast<Uint32>(bottom), b1 = static_cast<Uint32>(bottom >> 32);
+    Uint32 rb = Lerp2(Lerp2(t0 & kLanes, t1 & kLanes, fu), Lerp2(b0 & kLanes, b1 & kLanes, fu), fv);
+    Uint32 ag = Lerp2(Lerp2((t0 >> 8) & kLanes, (t1 >> 8) & kLanes, fu),
+                      Lerp2((b0 >> 8) & kLanes, (b1 >> 8) & kLanes, fu), fv);
+    if (alphaMod != 255) {
+        rb = Scale2(rb, alphaMod);
+        ag = Scale2(ag, alphaMod);
+    }
+    const Uint32 amask = 0xFFu << ashift;
+    const Uint32 put = rb | ag << 8;
+    const Uint32 alpha = (put & amask) >> ashift;
+    if (!alpha) return d;
+    const Uint32 keep = 255 - alpha;
+    const Uint32 mixed = Saturate2(rb + Scale2(d & kLanes, keep)) |
+                         Saturate2(ag + Scale2((d >> 8) & kLanes, keep)) << 8;
+    return (mixed & ~amask) | (d & amask);
+}
+#endif
 }  // namespace
 
 SDL_Surface* MakeSpinSource(const SDL_Surface* picture, int w, int h, const std::uint8_t tint[3]) {
@@ -136,16 +208,19 @@ void SpinOnto(SDL_Surface* out, const Blit& blit, const int clip[4]) {
     if (x0 >= x1 || y0 >= y1 || sw <= 0 || sh <= 0) return;
     if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return;
     const int ashift = src->format->Ashift;
-    const Uint32 amask = 0xFFu << ashift;
     const Uint32 alphaMod = blit.a;
     const auto* pixels = static_cast<const Uint8*>(src->pixels);
     const int pitch = src->pitch;
     const double flipY = blit.flip ? -1.0 : 1.0;
     const double halfW = 0.5 * sw - 0.5, halfH = 0.5 * sh - 0.5;
+    // Source pixels per output pixel: 1 for a source made at the size drawn.
+    const double kx = blit.w > 0 && sw != static_cast<int>(blit.w) ? sw / double(blit.w) : 1.0;
+    const double ky = blit.h > 0 && sh != static_cast<int>(blit.h) ? sh / double(blit.h) : 1.0;
     constexpr double kOne = 65536.0;
-    // Turned back (SDL turns clockwise, y down), then flipped: the picture pixel under output
-    // pixel x is (u, v) = row + x * step.
-    const std::int64_t stepU = std::llround(cs * kOne), stepV = std::llround(-flipY * sn * kOne);
+    // Turned back (SDL turns clockwise, y down), then flipped and scaled: the picture pixel
+    // under output pixel x is (u, v) = row + x * step.
+    const std::int64_t stepU = std::llround(kx * cs * kOne),
+                       stepV = std::llround(-ky * flipY * sn * kOne);
     const std::int64_t limitU = static_cast<std::int64_t>(sw) << 16;
     const std::int64_t limitV = static_cast<std::int64_t>(sh) << 16;
     for (int y = y0; y < y1; ++y) {
@@ -158,9 +233,9 @@ void SpinOnto(SDL_Surface* out, const Blit& blit, const int clip[4]) {
         if (from >= to) continue;
         const double dx0 = 0.5 - cx;  // dx at x = 0
         const std::int64_t rowU =
-            std::llround((sn * dy + halfW) * kOne) + std::llround(dx0 * cs * kOne);
-        const std::int64_t rowV =
-            std::llround((flipY * cs * dy + halfH) * kOne) + std::llround(dx0 * -flipY * sn * kOne);
+            std::llround((kx * sn * dy + halfW) * kOne) + std::llround(dx0 * kx * cs * kOne);
+        const std::int64_t rowV = std::llround((ky * flipY * cs * dy + halfH) * kOne) +
+                                  std::llround(dx0 * -ky * flipY * sn * kOne);
         std::int64_t u = rowU + stepU * from, v = rowV + stepV * from;
         for (int x = from; x < to; ++x, u += stepU, v += stepV) {
             if (u <= -65536 || v <= -65536 || u >= limitU || v >= limitV) continue;
@@ -173,24 +248,8 @@ void SpinOnto(SDL_Surface* out, const Blit& blit, const int clip[4]) {
             std::memcpy(&top, p, 8);
             std::memcpy(&bottom, p + pitch, 8);
             if (!(top | bottom)) continue;  // premultiplied: wholly transparent
-            const Uint32 t0 = static_cast<Uint32>(top), t1 = static_cast<Uint32>(top >> 32);
-            const Uint32 b0 = static_cast<Uint32>(bottom), b1 = static_cast<Uint32>(bottom >> 32);
-            Uint32 rb =
-                Lerp2(Lerp2(t0 & kLanes, t1 & kLanes, fu), Lerp2(b0 & kLanes, b1 & kLanes, fu), fv);
-            Uint32 ag = Lerp2(Lerp2((t0 >> 8) & kLanes, (t1 >> 8) & kLanes, fu),
-                              Lerp2((b0 >> 8) & kLanes, (b1 >> 8) & kLanes, fu), fv);
-            if (alphaMod != 255) {
-                rb = Scale2(rb, alphaMod);
-                ag = Scale2(ag, alphaMod);
-            }
-            const Uint32 put = rb | ag << 8;
-            const Uint32 alpha = (put & amask) >> ashift;
-            if (!alpha) continue;
             Uint32& d = row[x];
-            const Uint32 keep = 255 - alpha;
-            const Uint32 mixed = Saturate2(rb + Scale2(d & kLanes, keep)) |
-                                 Saturate2(ag + Scale2((d >> 8) & kLanes, keep)) << 8;
-            d = (mixed & ~amask) | (d & amask);
+            d = Mix(top, bottom, fu, fv, alphaMod, ashift, d);
         }
     }
     if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);

@@ -22,10 +22,10 @@ SDL_Surface* TurnSurface(const SDL_Surface* src, const float turn[4]);
 // `tint` (red, green, blue), inside a transparent border of one pixel.
 SDL_Surface* MakeSpinSource(const SDL_Surface* picture, int w, int h, const std::uint8_t tint[3]);
 
-// Puts a spun blit (its `source` made by MakeSpinSource at the size drawn, turned by `angle`
-// degrees clockwise about its centre, mirrored if `flip`) onto `out` within `clip` (x, y, w, h),
-// blended as SDL blends with its alpha modulated (its colour is in the source). `out` has the
-// source's channel order.
+// Puts a spun blit (its `source` made by MakeSpinSource at the size drawn or near it, scaled to
+// the blit's size, turned by `angle` degrees clockwise about its centre, mirrored if `flip`)
+// onto `out` within `clip` (x, y, w, h), blended as SDL blends with its alpha modulated (its
+// colour is in the source). `out` has the source's channel order.
 void SpinOnto(SDL_Surface* out, const Blit& blit, const int clip[4]);
 
 }  // namespace pisti

@@ -356,6 +356,16 @@ def card_slot():
     return document(w, h, body)
 
 
+def tooltip_end(side):
+    """A rounded end of a tooltip's plate, the gold rim round it; the plain plate between the
+    two ends overlaps their straight part."""
+    w, h = 40, 90
+    x = 2.5 if side == "Left" else -w - 2.5
+    body = (f'<rect x="{x}" y="2.5" width="{2 * w}" height="{h - 5}" rx="20" fill="#121e32" '
+            'stroke="#d6aa3c" stroke-width="5"/>')
+    return document(w, h, body)
+
+
 def coin(size=128):
     defs = (radial("face", [(0, "#fff4b8"), (0.7, GOLD), (1, "#d08a00")], cx=0.4, cy=0.35)
             + linear("edge", [(0, "#d9950b"), (1, "#8a5a00")]))
@@ -610,6 +620,8 @@ def pictures():
         out[f"{sp}Card{colour}"] = card_icon(card_back(f"{colour}BackOfCard"))
     out["Images/UI/WinBadge"] = win_badge()
     out["Images/UI/CardSlot"] = card_slot()
+    out["Images/UI/TooltipLeft"] = tooltip_end("Left")
+    out["Images/UI/TooltipRight"] = tooltip_end("Right")
     out[sp + "LanguageTR"] = flag_tr()
     out[sp + "LanguageENG"] = flag_eng()
     out[sp + "SoundOnIcon"] = round_button("Green", icons.speaker(on=True), 160)
