@@ -391,7 +391,7 @@ bool StopSignalled(App& app) {
 
 // A later start on the profile asked for the window; a headless run has none to show.
 void AnswerWithoutWindow(App& app, CopyBeacon* beacon) {
-    if (beacon && beacon->Answer([] { return false; }) > 0)
+    if (beacon && beacon->Answer([](const std::string&) { return false; }) > 0)
         app.GetLog().Info("a second start asked for the window; this run has none");
 }
 
@@ -445,7 +445,9 @@ int RunWindow(App& app, SdlWindow& window, ScriptRunner* runner, CopyBeacon* bea
     bool scripted = runner != nullptr;
     while (!app.QuitRequested() && !StopSignalled(app)) {
         if (!window.PumpEvents()) break;
-        if (beacon && beacon->Answer([&] { return window.BringForward(); }) > 0)
+        if (beacon && beacon->Answer([&](const std::string& startupId) {
+                return window.BringForward(startupId);
+            }) > 0)
             app.GetLog().Info("a second start brought the window forward");
         if (window.Paused()) {
             window.WaitForEvent(100);
@@ -678,7 +680,9 @@ int Main(int argc, char** argv) {
         if (state == ProfileLock::State::InUse || state == ProfileLock::State::Unavailable) {
             KnockResult knock = KnockResult::NoAnswer;
             if (state == ProfileLock::State::InUse && !cl.headless) {
-                knock = KnockOnRunningCopy(socketPath);
+                const char* startupId = std::getenv("DESKTOP_STARTUP_ID");
+                knock = KnockOnRunningCopy(socketPath, std::chrono::seconds(3),
+                                           startupId ? startupId : "");
                 if (knock == KnockResult::Raised) {
                     TTF_Quit();
                     IMG_Quit();

@@ -47,7 +47,7 @@ Knocked KnockWhileAnswering(CopyBeacon& beacon, const std::string& path, bool ha
     auto knock = std::async(std::launch::async, [&] { return KnockOnRunningCopy(path, 3s); });
     Knocked k{};
     while (knock.wait_for(5ms) != std::future_status::ready)
-        k.answered += beacon.Answer([&] {
+        k.answered += beacon.Answer([&](const std::string&) {
             ++k.raises;
             return hasWindow;
         });
@@ -196,7 +196,8 @@ TEST(RunningCopy, StrayCallersAreLetGo) {
     CopyBeacon beacon(path);
     ASSERT_TRUE(beacon.Listening());
     std::vector<int> callers;
-    for (const std::string said : {"", "pisti raise now\n", "GET / HTTP/1.0\r\n\r\n", "pisti"}) {
+    for (const std::string said :
+         {"", "pisti raise two words\n", "pisti raised\n", "GET / HTTP/1.0\r\n\r\n", "pisti"}) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
@@ -211,13 +212,61 @@ TEST(RunningCopy, StrayCallersAreLetGo) {
     int raises = 0;
     const auto started = Clock::now();
     for (int frame = 0; frame < 10; ++frame)
-        EXPECT_EQ(beacon.Answer([&] { return ++raises, true; }), 0);
+        EXPECT_EQ(beacon.Answer([&](const std::string&) { return ++raises, true; }), 0);
     EXPECT_LT(Clock::now() - started, 100ms);
     EXPECT_EQ(raises, 0);
     const Knocked k = KnockWhileAnswering(beacon, path, true);
     EXPECT_EQ(k.result, KnockResult::Raised);
     EXPECT_EQ(k.raises, 1);
     for (int fd : callers) ::close(fd);
+}
+
+// The launcher's startup id goes along with the knock, so the window that comes forward can
+// end the launch and carry its time; an id the line cannot carry is left out.
+TEST(RunningCopy, TheKnockCarriesTheLaunchersStartupId) {
+    struct Case {
+        std::string given, heard;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"gnome-shell-1234-host-pisti-3_TIME123456", "gnome-shell-1234-host-pisti-3_TIME123456"},
+        {"has a space_TIME1", ""},
+        {std::string(201, 'x'), ""},
+        {"newline\n_TIME1", ""},
+    };
+    ScratchDir dir;
+    const std::string path = CopySocketPath(dir / "profile.db");
+    CopyBeacon beacon(path);
+    ASSERT_TRUE(beacon.Listening());
+    for (const Case& c : cases) {
+        auto knock =
+            std::async(std::launch::async, [&] { return KnockOnRunningCopy(path, 3s, c.given); });
+        std::string heard = "(none)";
+        while (knock.wait_for(5ms) != std::future_status::ready)
+            beacon.Answer([&](const std::string& id) { return heard = id, true; });
+        EXPECT_EQ(knock.get(), KnockResult::Raised) << c.given;
+        EXPECT_EQ(heard, c.heard) << c.given;
+    }
+}
+
+TEST(RunningCopy, ALaunchsTimeAndItsEndAreReadFromTheStartupId) {
+    struct Case {
+        const char* id;
+        std::optional<unsigned long> time;
+        const char* remove;
+    };
+    const Case cases[] = {
+        {"xfce4-panel-77-host-pisti-0_TIME4242", 4242,
+         "remove: ID=xfce4-panel-77-host-pisti-0_TIME4242"},
+        {"no-time", std::nullopt, "remove: ID=no-time"},
+        {"late_TIME", std::nullopt, "remove: ID=late_TIME"},
+        {"zero_TIME0", std::nullopt, "remove: ID=zero_TIME0"},
+        {"a\\b\"c_TIME9x", 9, "remove: ID=a\\\\b\\\"c_TIME9x"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LaunchTime(c.id), c.time) << c.id;
+        EXPECT_EQ(StartupRemoveMessage(c.id), c.remove) << c.id;
+    }
 }
 
 // A running copy too busy to answer (or hung) costs the later start only the timeout.

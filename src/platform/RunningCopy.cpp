@@ -8,7 +8,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <thread>
 
@@ -16,13 +18,39 @@ namespace pisti {
 
 namespace {
 
-// Both sides speak one fixed line each; anything else is hung up on.
-constexpr std::string_view kKnock = "pisti raise\n";
+// Both sides speak one fixed line each (the knock may name the launcher's startup id);
+// anything else is hung up on.
+constexpr std::string_view kKnock = "pisti raise";
 constexpr std::string_view kRaised = "raised\n";
 constexpr std::string_view kNoWindow = "no window\n";
 // A caller that says nothing in this time is let go, so it cannot hold a slot for ever.
 constexpr auto kCallerPatience = std::chrono::seconds(2);
 constexpr std::size_t kMostCallers = 8;
+constexpr std::size_t kLongestStartupId = 200;
+
+enum class Heard { Partial, Knock, Wrong };
+
+// Whether what a caller said so far is a knock, could still become one, or never will.
+Heard Hear(std::string_view heard, std::string& startupId) {
+    const std::string_view head = heard.substr(0, std::min(heard.size(), kKnock.size()));
+    if (kKnock.substr(0, head.size()) != head) return Heard::Wrong;
+    if (heard.size() <= kKnock.size()) return Heard::Partial;
+    std::string_view rest = heard.substr(kKnock.size());
+    if (rest == "\n") {
+        startupId.clear();
+        return Heard::Knock;
+    }
+    if (rest[0] != ' ') return Heard::Wrong;
+    rest.remove_prefix(1);
+    const std::size_t end = rest.find('\n');
+    const std::string_view id = rest.substr(0, end);
+    if (!UsableStartupId(id) && !id.empty()) return Heard::Wrong;
+    if (id.size() > kLongestStartupId) return Heard::Wrong;
+    if (end == std::string_view::npos) return Heard::Partial;
+    if (id.empty() || end + 1 != rest.size()) return Heard::Wrong;
+    startupId = std::string(id);
+    return Heard::Knock;
+}
 
 // A socket's name: the folder (held open, so links in it are never followed by our own
 // look-ups) and the address to bind or connect to. A path too long for an address is reached
@@ -105,6 +133,31 @@ bool Connect(int fd, const SocketName& name) {
 
 }  // namespace
 
+bool UsableStartupId(std::string_view id) {
+    return !id.empty() && id.size() <= kLongestStartupId &&
+           std::all_of(id.begin(), id.end(), [](char c) { return c > ' ' && c <= '~'; });
+}
+
+std::optional<unsigned long> LaunchTime(std::string_view startupId) {
+    const std::size_t at = startupId.rfind("_TIME");
+    if (at == std::string_view::npos) return std::nullopt;
+    const std::string_view digits = startupId.substr(at + 5);
+    unsigned long time = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), time);
+    if (error != std::errc() || end == digits.data() || time == 0) return std::nullopt;
+    return time;
+}
+
+std::string StartupRemoveMessage(std::string_view startupId) {
+    // The startup-notification format: a value with a space, quote or backslash is escaped.
+    std::string message = "remove: ID=";
+    for (char c : startupId) {
+        if (c == ' ' || c == '"' || c == '\\') message += '\\';
+        message += c;
+    }
+    return message;
+}
+
 std::string CopySocketPath(const std::string& resolvedProfilePath) {
     return resolvedProfilePath + ".sock";
 }
@@ -170,7 +223,7 @@ CopyBeacon::~CopyBeacon() {
         name.Remove();
 }
 
-int CopyBeacon::Answer(const std::function<bool()>& raise) {
+int CopyBeacon::Answer(const std::function<bool(const std::string& startupId)>& raise) {
     if (fd_ < 0) return 0;
     while (callers_.size() < kMostCallers) {
         const int c = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
@@ -185,15 +238,16 @@ int CopyBeacon::Answer(const std::function<bool()>& raise) {
     const auto now = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < callers_.size();) {
         Caller& c = callers_[i];
-        char buffer[32];
+        char buffer[256];
         const ssize_t got = ::recv(c.fd, buffer, sizeof buffer, MSG_DONTWAIT);
         if (got > 0) c.heard.append(buffer, static_cast<std::size_t>(got));
-        const bool complete = c.heard == kKnock;
-        const bool wrong = c.heard.size() > kKnock.size() ||
-                           kKnock.substr(0, c.heard.size()) != c.heard || got == 0 ||
+        std::string startupId;
+        const Heard heard = Hear(c.heard, startupId);
+        const bool complete = heard == Heard::Knock;
+        const bool wrong = heard == Heard::Wrong || got == 0 ||
                            (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
         if (complete) {
-            const std::string_view reply = raise() ? kRaised : kNoWindow;
+            const std::string_view reply = raise(startupId) ? kRaised : kNoWindow;
             (void)::send(c.fd, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
             ++answered;
         }
@@ -207,7 +261,8 @@ int CopyBeacon::Answer(const std::function<bool()>& raise) {
     return answered;
 }
 
-KnockResult KnockOnRunningCopy(const std::string& socketPath, std::chrono::milliseconds timeout) {
+KnockResult KnockOnRunningCopy(const std::string& socketPath, std::chrono::milliseconds timeout,
+                               const std::string& startupId) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + timeout;
     const SocketName name(socketPath);
@@ -231,8 +286,10 @@ KnockResult KnockOnRunningCopy(const std::string& socketPath, std::chrono::milli
     }
     KnockResult result = KnockResult::NoAnswer;
     std::string heard;
-    if (PeerIsUs(fd) && ::send(fd, kKnock.data(), kKnock.size(), MSG_NOSIGNAL) ==
-                            static_cast<ssize_t>(kKnock.size())) {
+    const std::string knock =
+        std::string(kKnock) + (UsableStartupId(startupId) ? " " + startupId : std::string()) + "\n";
+    if (PeerIsUs(fd) && ::send(fd, knock.data(), knock.size(), MSG_NOSIGNAL) ==
+                            static_cast<ssize_t>(knock.size())) {
         while (heard.size() < kNoWindow.size()) {
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());

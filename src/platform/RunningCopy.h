@@ -3,7 +3,9 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pisti {
@@ -33,9 +35,10 @@ class CopyBeacon {
     bool TookOver() const { return tookOver_; }
 
     // Answers the knocks that arrived, never blocking: `raise` brings the window forward and
-    // says whether there was one to bring. Returns how many knocks it answered. Cheap when
-    // nobody knocked (one system call), so the main loop calls it every frame.
-    int Answer(const std::function<bool()>& raise);
+    // says whether there was one to bring; it gets the later start's startup id (empty when it
+    // had none). Returns how many knocks it answered. Cheap when nobody knocked (one system
+    // call), so the main loop calls it every frame.
+    int Answer(const std::function<bool(const std::string& startupId)>& raise);
 
   private:
     struct Caller {
@@ -58,8 +61,19 @@ enum class KnockResult {
 };
 
 // A later start's side: asks the copy listening at `socketPath` to raise its window, waiting
-// at most `timeout` for the answer. A copy still starting up gets a moment to listen.
+// at most `timeout` for the answer. A copy still starting up gets a moment to listen. The
+// start's own startup id (DESKTOP_STARTUP_ID, which the desktop's launcher gave it) goes
+// along, so that the window that comes forward ends the launcher's busy cursor and carries the
+// time of the click that asked for it.
 KnockResult KnockOnRunningCopy(const std::string& socketPath,
-                               std::chrono::milliseconds timeout = std::chrono::seconds(3));
+                               std::chrono::milliseconds timeout = std::chrono::seconds(3),
+                               const std::string& startupId = {});
+
+// A startup id as the knock carries it: printable, no spaces, at most 200 characters.
+bool UsableStartupId(std::string_view id);
+// The X server time of the launch, from the "_TIME<n>" a launcher ends a startup id with.
+std::optional<unsigned long> LaunchTime(std::string_view startupId);
+// The startup-notification message that ends the launch of `startupId`.
+std::string StartupRemoveMessage(std::string_view startupId);
 
 }  // namespace pisti

@@ -34,6 +34,8 @@ constexpr TipText kTips[] = {
     {"SettingPlayerAvatar", "Sonraki avatar", "Next avatar"},
     {"OpponentButton", "Bilgisayarın ustalığı", "How well the computer plays"},
     {"TableButton", "Masa: oyuncular ve hedef puan", "Table: players and target score"},
+    {"LeftArrow", "Önceki ay", "Previous month"},
+    {"RightArrow", "Sonraki ay", "Next month"},
     {"HomeInGame", "Ana sayfa", "Home"},
     {"NewGameInGame", "Yeni oyun", "New game"},
     {"BackButton", "Ana sayfa", "Home"},

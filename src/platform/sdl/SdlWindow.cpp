@@ -2,6 +2,7 @@
 #include "platform/sdl/SdlWindow.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -14,7 +15,9 @@
 #include <filesystem>
 
 #include "platform/App.h"
+#include "platform/RunningCopy.h"
 #include "platform/sdl/PictureLoad.h"
+#include "platform/sdl/X11Launch.h"
 
 namespace pisti {
 
@@ -276,12 +279,13 @@ void SdlWindow::OutputSize(int& width, int& height) const {
     if (renderer_) SDL_GetRendererOutputSize(renderer_, &width, &height);
 }
 
-bool SdlWindow::BringForward() {
+bool SdlWindow::BringForward(const std::string& startupId) {
     if (!window_) return false;
     const std::uint32_t flags = SDL_GetWindowFlags(window_);
     if (flags & SDL_WINDOW_HIDDEN) SDL_ShowWindow(window_);
     if (flags & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
     SDL_RaiseWindow(window_);
+    if (UsableStartupId(startupId)) FinishLaunchOnX11(window_, startupId);
     stale_ = true;
     return true;
 }

@@ -50,8 +50,9 @@ class SdlWindow {
     // F11 and Alt+Enter.
     void ToggleFullscreen();
     // Restored if minimised, shown, raised and given the focus: a second start asked for
-    // the game. False when there is no window to bring.
-    bool BringForward();
+    // the game (with its launcher's startup id, empty when it had none). False when there is
+    // no window to bring.
+    bool BringForward(const std::string& startupId = {});
     // Handles pending events; false once the game quit (a close request it did not hold).
     bool PumpEvents();
     // Minimised or hidden: the game clock waits.
