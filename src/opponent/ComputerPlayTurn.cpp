@@ -177,9 +177,12 @@ void ComputerPlayTurn::GottenActions() {
     Sequence s;
     s.Append(ScaleTo(pickedCard, 1.5f, 0.2f));
     Tween closing = ScaleTo(pickedCard, 1.0f, 0.3f);
-    switch (Cards::DecideThrow(d, h, m, table.lastThrownCard, code)) {
+    const rules::Taken taken = Cards::TakenBy(m, table.lastThrownCard, code);
+    table.lastThrower = 1;
+    table.lastThrowTook = taken != rules::Taken::Nothing;
+    switch (Cards::OutcomeOf(taken, d, h)) {
         case ThrowOutcome::Pisti:
-            if (DeckManager::CardValue(code) == "10") table.pistiWithJ = true;
+            if (taken == rules::Taken::JackPisti) table.pistiWithJ = true;
             table.playerTurn = 0;
             closing.OnStart([this] {
                 if (auto* c = Peer<PistiManager>(*this, "PistiManager")) c->PistiMade();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/App.h"
+#include "rules/Rules.h"
 
 namespace pisti {
 
@@ -27,7 +28,9 @@ class PistiManager : public Component {
     Routine PistiAddToPlayerIE();
     Routine PistiAddToCompIE();
 
-    static int PistiAward(bool withJack) { return withJack ? 20 : 10; }
+    static int PistiAward(bool withJack) {
+        return rules::PistiPoints(withJack ? rules::Taken::JackPisti : rules::Taken::Pisti);
+    }
 };
 
 }  // namespace pisti

@@ -91,26 +91,32 @@ void SortByRank(const Table& table, std::vector<Card>& hand) {
               [&](Card a, Card b) { return table.listRank[At(a)] < table.listRank[At(b)]; });
 }
 
-// The jack draw: 1..45 seat 0 gets 2 jacks, ..80 3, ..100 all four.
-int JacksForSeatZero(int jackDraw) {
-    if (jackDraw <= 45) return 2;
-    if (jackDraw <= 80) return 3;
-    return 4;
+bool JackDrawDeal(const Rules& rules) {
+    return rules.jackDraw && rules.seats == 2;
 }
 
-// The two-player deal with the jack draw, drawing as the table screen does: the 48 others
-// shuffled, the draw, the jacks shuffled, each side's 24 and the first four shuffled.
-void DealWithJackDraw(Table& table, Draw& draw) {
-    std::vector<Card> others;
+// With the jack draw the 48 others are shuffled and the jacks set aside, listed first in the
+// order of their suits; otherwise all 52 are shuffled.
+void ShuffleCards(Table& table, Draw& draw) {
+    const bool jackDraw = JackDrawDeal(table.rules);
+    std::vector<Card>& deck = table.deck;
+    deck.clear();
     for (Card card = 0; card < kCards; ++card)
-        if (!IsJack(card)) others.push_back(card);
-    Shuffle(others, draw);
-    std::vector<Card> jacks{kJack - 1, 13 + kJack - 1, 26 + kJack - 1, 39 + kJack - 1};
-    for (int i = 0; i < 4; ++i) table.listRank[At(jacks[At(i)])] = i;
-    for (std::size_t i = 0; i < others.size(); ++i)
-        table.listRank[At(others[i])] = 4 + static_cast<int>(i);
+        if (!jackDraw || !IsJack(card)) deck.push_back(card);
+    Shuffle(deck, draw);
+    int rank = 0;
+    if (jackDraw)
+        for (Card card = 0; card < kCards; ++card)
+            if (IsJack(card)) table.listRank[At(card)] = rank++;
+    for (Card card : deck) table.listRank[At(card)] = rank++;
+}
 
-    table.jackDraw = draw.Range(1, 101);
+// The two-player deal with the jack draw, drawing as the table screen does: (the 48 others
+// shuffled,) the draw, the jacks shuffled, each side's 24 and the first four shuffled.
+void LayWithJackDraw(Table& table, Draw& draw, int jackDraw) {
+    const std::vector<Card> others = table.deck;
+    std::vector<Card> jacks{kJack - 1, 13 + kJack - 1, 26 + kJack - 1, 39 + kJack - 1};
+    table.jackDraw = jackDraw >= 1 && jackDraw <= 100 ? jackDraw : draw.Range(1, 101);
     Shuffle(jacks, draw);
     std::vector<Card> first(others.begin(), others.begin() + 4);
     const int seatZeroJacks = JacksForSeatZero(table.jackDraw);
@@ -131,11 +137,8 @@ void DealWithJackDraw(Table& table, Draw& draw) {
 
 // A plainly shuffled deck: four to the middle, then four at a time to each seat in turn from
 // the leader.
-void DealFair(Table& table, Draw& draw) {
-    std::vector<Card> deck;
-    for (Card card = 0; card < kCards; ++card) deck.push_back(card);
-    Shuffle(deck, draw);
-    for (std::size_t i = 0; i < deck.size(); ++i) table.listRank[At(deck[i])] = static_cast<int>(i);
+void LayFair(Table& table) {
+    const std::vector<Card> deck = table.deck;
     table.jackDraw = 0;
     std::copy(deck.begin(), deck.begin() + 4, table.firstFour.begin());
     // Dealt from seat 0 in DealHands; rotate so the leader's four come first.
@@ -156,7 +159,12 @@ void DealFair(Table& table, Draw& draw) {
 }  // namespace
 
 void Deal(Table& table, Draw& draw) {
-    const Rules& rules = table.rules;
+    ShuffleDeck(table, draw);
+    LayDeal(table, draw);
+    DealHands(table);
+}
+
+void ShuffleDeck(Table& table, Draw& draw) {
     for (auto& hand : table.hands) hand.clear();
     for (auto& pile : table.taken) pile.clear();
     table.pile.clear();
@@ -169,16 +177,31 @@ void Deal(Table& table, Draw& draw) {
     table.lastThrowTook = false;
     table.hiddenKnownBy = -1;
     table.dealClosed = false;
-    if (rules.jackDraw && rules.seats == 2)
-        DealWithJackDraw(table, draw);
+    table.shown = 0;
+    table.hidden = 0;
+    ShuffleCards(table, draw);
+}
+
+void LayDeal(Table& table, Draw& draw, int jackDraw) {
+    const bool jackDealt = JackDrawDeal(table.rules);
+    // Laid without a fresh shuffle (or laid twice): shuffle first.
+    if (!table.pile.empty() || table.deck.size() != At(jackDealt ? 48 : kCards))
+        ShuffleDeck(table, draw);
+    if (jackDealt)
+        LayWithJackDraw(table, draw, jackDraw);
     else
-        DealFair(table, draw);
+        LayFair(table);
     table.pile.assign(table.firstFour.begin(), table.firstFour.end());
     table.hidden = 3;
     table.shown = std::uint64_t{1} << table.firstFour[3];
     ++table.deals;
     table.turn = table.leader;
-    DealHands(table);
+}
+
+int JacksForSeatZero(int jackDraw) {
+    if (jackDraw <= 45) return 2;
+    if (jackDraw <= 80) return 3;
+    return 4;
 }
 
 bool HandsEmpty(const Table& table) {
@@ -202,6 +225,13 @@ bool DealHands(Table& table) {
     return true;
 }
 
+Taken TakenBy(int pileSize, Card top, Card card) {
+    if (pileSize < 1 || card < 0 || card >= kCards) return Taken::Nothing;
+    const bool match = top >= 0 && top < kCards && ValueOf(top) == ValueOf(card);
+    if (pileSize == 1 && match) return IsJack(card) ? Taken::JackPisti : Taken::Pisti;
+    return match || IsJack(card) ? Taken::Capture : Taken::Nothing;
+}
+
 bool CanThrow(const Table& table, int seat, Card card) {
     if (seat != table.turn || seat < 0 || seat >= table.rules.seats) return false;
     const auto& hand = table.hands[At(seat)];
@@ -219,15 +249,13 @@ ThrowResult Throw(Table& table, int seat, Card card) {
     result.card = card;
     table.shown |= std::uint64_t{1} << card;
 
-    const bool match = !table.pile.empty() && ValueOf(table.pile.back()) == ValueOf(card);
-    if (table.pile.size() == 1 && match) {
-        // The two cards' own points are dropped: the pişti is worth 10, a jack on a jack 20.
-        result.taken = IsJack(card) ? Taken::JackPisti : Taken::Pisti;
-        result.points = IsJack(card) ? 20 : 10;
+    result.taken = TakenBy(static_cast<int>(table.pile.size()), table.Top(), card);
+    if (result.IsPisti()) {
+        // The two cards' own points are dropped for the pişti's worth.
+        result.points = PistiPoints(result.taken);
         ++table.pistis[At(side)];
-        if (IsJack(card)) ++table.jackPistis[At(side)];
-    } else if (!table.pile.empty() && (match || IsJack(card))) {
-        result.taken = Taken::Capture;
+        if (result.taken == Taken::JackPisti) ++table.jackPistis[At(side)];
+    } else if (result.taken == Taken::Capture) {
         result.points = PointsOf(table.pile) + PointsOf(card);
         result.firstCapture = table.hidden > 0;
     } else {
@@ -286,23 +314,37 @@ DealEnd EndOfDeal(Table& table) {
     for (int side = 0; side < sides; ++side)
         end.cards[At(side)] = static_cast<int>(table.taken[At(side)].size());
 
-    const int most = *std::max_element(counts.begin(), counts.begin() + sides);
-    const int atMost = static_cast<int>(std::count(counts.begin(), counts.begin() + sides, most));
+    end.bonus = MajorityBonus(rules, counts);
     for (int side = 0; side < sides; ++side) {
-        if (counts[At(side)] != most || (atMost > 1 && !rules.tieSharesBonus)) continue;
-        end.bonus[At(side)] = 3;
-        table.scores[At(side)] += 3;
-        table.dealPoints[At(side)] += 3;
+        table.scores[At(side)] += end.bonus[At(side)];
+        table.dealPoints[At(side)] += end.bonus[At(side)];
     }
 
-    if (rules.leaderByLastThrow)
-        end.nextLeader = table.lastThrower == 1 && !table.lastThrowTook ? 1 : 0;
-    else
-        end.nextLeader = (table.leader + 1) % rules.seats;
+    end.nextLeader = NextLeader(rules, table.leader, table.lastThrower, table.lastThrowTook);
     table.leader = end.nextLeader;
     table.turn = end.nextLeader;
     end.winner = Winner(table);
     return end;
+}
+
+std::array<int, kMaxSeats> MajorityBonus(const Rules& rules,
+                                         const std::array<int, kMaxSeats>& cards) {
+    std::array<int, kMaxSeats> bonus{};
+    const int sides = rules.SideCount();
+    if (sides < 1 || sides > kMaxSeats) return bonus;
+    const int most = *std::max_element(cards.begin(), cards.begin() + sides);
+    const int atMost = static_cast<int>(std::count(cards.begin(), cards.begin() + sides, most));
+    if (atMost > 1 && !rules.tieSharesBonus) return bonus;
+    for (int side = 0; side < sides; ++side)
+        if (cards[At(side)] == most) bonus[At(side)] = kMajorityBonus;
+    return bonus;
+}
+
+int NextLeader(const Rules& rules, int leader, int lastThrower, bool lastThrowTook) {
+    // The two-player game: the computer leads only after it threw the last card and took
+    // nothing; otherwise the lead passes round.
+    if (rules.leaderByLastThrow) return lastThrower == 1 && !lastThrowTook ? 1 : 0;
+    return rules.seats > 0 ? (leader + 1) % rules.seats : 0;
 }
 
 int Winner(const Rules& rules, const std::array<int, kMaxSeats>& scores) {

@@ -21,6 +21,10 @@
 //   DealEnd end = EndOfDeal(t);             // last pile, majority bonus, next leader
 //   if (end.winner < 0) Deal(t, draw);      // another deal, scores carried over
 //
+// A screen that keeps its own objects asks the same rules piece by piece: TakenBy for a throw,
+// PistiPoints, MajorityBonus, NextLeader and Winner at the end of a deal, and Deal in its two
+// steps (ShuffleDeck, LayDeal) when it makes the card objects in between.
+//
 // With Rules::TwoPlayer() (2 seats, target 51, the jack draw) this is the two-player game of
 // the table screen exactly, down to the random numbers a deal draws, so one seed gives the
 // same deal either way.
@@ -40,6 +44,7 @@ using Card = int;
 constexpr int kCards = 52;
 constexpr int kJack = 10;
 constexpr int kMaxSeats = 4;
+constexpr int kMajorityBonus = 3;  // for the side that took the most cards of a deal
 
 constexpr int ValueOf(Card card) {
     return card % 13 + 1;
@@ -124,6 +129,14 @@ enum class Taken {
     JackPisti,  // a jack on a lone jack: 20
 };
 
+// What `card` takes, thrown onto a pile of `pileSize` cards whose top card is `top` (-1 for
+// none). The first throw of a deal meets four cards, so it is never a pişti.
+Taken TakenBy(int pileSize, Card top, Card card);
+// A pişti's worth, instead of its two cards' points: 10, or 20 for a jack on a jack.
+constexpr int PistiPoints(Taken taken) {
+    return taken == Taken::JackPisti ? 20 : taken == Taken::Pisti ? 10 : 0;
+}
+
 struct ThrowResult {
     Taken taken = Taken::Nothing;
     int seat = -1;
@@ -184,6 +197,15 @@ Table NewMatch(const Rules& rules, int firstLeader = 0);
 // A new deal: the deck shuffled, four cards to the middle (the fourth face up), the first hand
 // of four to every seat, the leader to throw. Scores and pistis run on.
 void Deal(Table& table, Draw& draw);
+// Deal in two steps, drawing the same numbers. ShuffleDeck starts the deal: `deck` holds the
+// cards shuffled (with the jack draw the 48 others, the jacks set aside), `listRank` their
+// order. LayDeal draws the jack draw (or takes `jackDraw`, 1..100, when given), lays the first
+// four and leaves `deck` in dealing order, four cards a seat hand after hand, nothing dealt
+// yet (DealHands deals the first hands).
+void ShuffleDeck(Table& table, Draw& draw);
+void LayDeal(Table& table, Draw& draw, int jackDraw = 0);
+// The jack draw (1..100): seat 0 gets 2 jacks up to 45, 3 up to 80, else all four.
+int JacksForSeatZero(int jackDraw);
 
 bool HandsEmpty(const Table& table);
 bool DealOver(const Table& table);  // the deck and every hand empty
@@ -210,6 +232,12 @@ struct DealEnd {
 // has it: seat 1 when it threw the last card and took nothing, else seat 0; otherwise the
 // seat after this deal's leader). Nothing happens before DealOver.
 DealEnd EndOfDeal(Table& table);
+// The majority bonus by side for the cards each side took: kMajorityBonus for the side with
+// strictly most, or with tieSharesBonus for every side tied for most.
+std::array<int, kMaxSeats> MajorityBonus(const Rules& rules,
+                                         const std::array<int, kMaxSeats>& cards);
+// Who leads the next deal (see EndOfDeal); `lastThrower` -1 when nobody threw.
+int NextLeader(const Rules& rules, int leader, int lastThrower, bool lastThrowTook);
 
 // The side with at least the target and strictly more than every other side, or -1: then
 // another deal is played.

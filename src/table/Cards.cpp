@@ -27,10 +27,19 @@ bool Cards::OnTap() {
 
 ThrowOutcome Cards::DecideThrow(int deck, int hands, int middle, std::string_view top,
                                 std::string_view card) {
-    const bool match = DeckManager::CardValue(top) == DeckManager::CardValue(card);
-    const bool jack = DeckManager::CardValue(card) == "10";
-    if (middle == 1 && match) return ThrowOutcome::Pisti;
-    if (middle >= 1 && (match || jack)) return ThrowOutcome::Capture;
+    return OutcomeOf(TakenBy(middle, top, card), deck, hands);
+}
+
+ThrowOutcome Cards::OutcomeOf(rules::Taken taken, int deck, int hands) {
+    switch (taken) {
+        case rules::Taken::Pisti:
+        case rules::Taken::JackPisti:
+            return ThrowOutcome::Pisti;
+        case rules::Taken::Capture:
+            return ThrowOutcome::Capture;
+        case rules::Taken::Nothing:
+            break;
+    }
     if (hands == 1) return deck > 2 ? ThrowOutcome::LastCardOfHand : ThrowOutcome::LastCardOfDeal;
     return ThrowOutcome::Ordinary;
 }
@@ -116,11 +125,13 @@ void Cards::ThrowCard() {
 
     const std::string code = Object().Name();
     Tween closing = ScaleTo(card, 1.0f, 0.3f);
-    switch (DecideThrow(ChildCount(deck), ChildCount(holder), ChildCount(mid), table.lastThrownCard,
-                        code)) {
+    const rules::Taken taken = TakenBy(ChildCount(mid), table.lastThrownCard, code);
+    table.lastThrower = 0;
+    table.lastThrowTook = taken != rules::Taken::Nothing;
+    switch (OutcomeOf(taken, ChildCount(deck), ChildCount(holder))) {
         case ThrowOutcome::Pisti:
             table.playerTurn = 0;
-            if (DeckManager::CardValue(code) == "10") table.pistiWithJ = true;
+            if (taken == rules::Taken::JackPisti) table.pistiWithJ = true;
             closing.OnStart([this] { PistiMadeP(); });
             break;
         case ThrowOutcome::Capture:

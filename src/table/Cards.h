@@ -5,12 +5,14 @@
 #include <string_view>
 
 #include "platform/App.h"
+#include "rules/Rules.h"
 
 namespace pisti {
 
 class DeckManager;
 
-// What a throw does, decided before the card joins the middle pile. Both throwers use it.
+// What a throw does, decided before the card joins the middle pile: what the rules core says
+// it takes, then what comes next on the table. Both throwers use it.
 enum class ThrowOutcome {
     Pisti,           // the pile held one card of the same value
     Capture,         // a match or a jack onto a non-empty pile
@@ -49,6 +51,11 @@ class Cards : public Component {
     // cards on the pile before the throw; top: lastThrownCard; card: the thrown card's code.
     static ThrowOutcome DecideThrow(int deck, int hands, int middle, std::string_view top,
                                     std::string_view card);
+    // The same from what the throw takes (rules::TakenBy).
+    static ThrowOutcome OutcomeOf(rules::Taken taken, int deck, int hands);
+    static rules::Taken TakenBy(int middle, std::string_view top, std::string_view card) {
+        return rules::TakenBy(middle, rules::CardOf(top), rules::CardOf(card));
+    }
 
     void OnClick();
     void ThrowCard();

@@ -49,9 +49,8 @@ std::vector<std::string> DeckManager::GenerateDeck(const TableState& table) {
 }
 
 DeckManager::JackSplit DeckManager::JackSplitFor(int jackDraw) {
-    if (jackDraw <= 45) return {22, 2};
-    if (jackDraw <= 80) return {21, 3};
-    return {20, 4};
+    const int jacks = rules::JacksForSeatZero(jackDraw);
+    return {24 - jacks, jacks};
 }
 
 void DeckManager::OnLoadEarly() {
@@ -108,8 +107,11 @@ void DeckManager::ResetData() {
 }
 
 void DeckManager::PlayCards() {
-    deck = GenerateDeck(Run(*this).table);
-    Shuffle(deck);
+    rules::DrawFrom<Random> draw(GetApp().GetRandom());
+    dealt = rules::NewMatch(rules::Rules::TwoPlayer());
+    rules::ShuffleDeck(dealt, draw);
+    deck.clear();
+    for (rules::Card card : dealt.deck) deck.push_back(rules::CodeOf(card));
     DealCards();
 }
 
@@ -141,25 +143,29 @@ void DeckManager::DivideCards() {
 void DeckManager::DivideCardsWithDraw(int jackDraw) {
     jackList = GetApp().FindWithTag("Jacks");
     somelist = GetApp().FindWithTag("CardsInDeck");
-    Shuffle(jackList);
-    jackForPlayer = jackDraw;
+    rules::DrawFrom<Random> draw(GetApp().GetRandom());
+    rules::LayDeal(dealt, draw, jackDraw);
+    jackForPlayer = dealt.jackDraw;
 
+    // The objects follow the core's deal: the first four as laid, then each side's four of
+    // every hand in dealing order.
+    auto take = [this](rules::Card card, std::vector<ObjRef>& into) {
+        const std::string code = rules::CodeOf(card);
+        for (auto* list : {&somelist, &jackList}) {
+            for (auto it = list->begin(); it != list->end(); ++it) {
+                if (!*it || (*it)->Name() != code) continue;
+                into.push_back(*it);
+                list->erase(it);
+                return;
+            }
+        }
+    };
     firstFourCards.clear();
     playerCardList.clear();
     computerCardList.clear();
-    for (int i = 0; i < 4; ++i)
-        if (ObjRef card = TakeFront(somelist)) firstFourCards.push_back(card);
-
-    const JackSplit split = JackSplitFor(jackForPlayer);
-    for (int i = 0; i < split.playerNonJacks; ++i)
-        if (ObjRef card = TakeFront(somelist)) playerCardList.push_back(card);
-    while (ObjRef card = TakeFront(somelist)) computerCardList.push_back(card);
-    for (int i = 0; i < static_cast<int>(jackList.size()); ++i)
-        (i < split.playerJacks ? playerCardList : computerCardList).push_back(jackList[i]);
-
-    Shuffle(playerCardList);
-    Shuffle(computerCardList);
-    Shuffle(firstFourCards);
+    for (rules::Card card : dealt.firstFour) take(card, firstFourCards);
+    for (std::size_t i = 0; i < dealt.deck.size(); ++i)
+        take(dealt.deck[i], i % 8 < 4 ? playerCardList : computerCardList);
 }
 
 void DeckManager::PickFirstFour() {

@@ -7,14 +7,16 @@
 #include <vector>
 
 #include "platform/App.h"
+#include "rules/Rules.h"
 #include "table/TableState.h"
 
 namespace pisti {
 
 class PlayerCardHolder;
 
-// Builds, shuffles and deals every deal of a match, and owns the small table services the
-// other components call: deck counter, dealing sound, capture counts, the leader pick, and the
+// Makes the card objects of every deal of a match and deals them as the rules core deals
+// (rules::ShuffleDeck, rules::LayDeal), and owns the small table services the other
+// components call: deck counter, dealing sound, capture counts, the leader pick, and the
 // per-frame turn indicator, pile dimming and score colours. The shared table state lives in
 // Run(*this).table so it outlives a reload of the screen.
 class DeckManager : public Component {
@@ -30,13 +32,14 @@ class DeckManager : public Component {
     ObjRef hasGotContainerP;                       // "CardsGotByPlayer" once counted
     ObjRef hasGotContainerC;                       // "CardsGotByComp" once counted
     std::vector<ObjRef> somelist;                  // the deal's 48 non-jacks while divided
-    std::vector<ObjRef> jackList;                  // the deal's 4 jacks, shuffled
+    std::vector<ObjRef> jackList;                  // the deal's 4 jacks while divided
     std::vector<ObjRef> playerCardList;            // the human's 24 cards, dealing order
     std::vector<ObjRef> computerCardList;          // the computer's 24 cards, dealing order
     std::vector<ObjRef> firstFourCards;            // the 4 first middle cards until laid
     std::vector<std::string> deck;                 // the 48 non-jack codes, shuffled
     std::vector<std::string> deckJack{"C10", "D10", "H10", "S10"};
     int jackForPlayer = 0;  // the jack draw of the deal, 1..100
+    rules::Table dealt;     // the deal as the rules core shuffled and laid it
 
     // --- Phases ---------------------------------------------------------------------------
     void OnLoadEarly() override;  // 60 fps target, ResetData
@@ -50,7 +53,7 @@ class DeckManager : public Component {
     static int CardPoints(std::string_view code);
     // The 48 non-jack codes, suit by suit in the order of `suits`, each in the order of `values`.
     static std::vector<std::string> GenerateDeck(const TableState& table);
-    // Fisher-Yates: n - 1 draws of k in [0, n), swapping k with the shrinking end.
+    // The rules core's shuffle on the game's random source.
     template <class T>
     static void Shuffle(std::vector<T>& list, Random& random);
     template <class T>
@@ -58,8 +61,8 @@ class DeckManager : public Component {
         Shuffle(list, GetApp().GetRandom());
     }
 
-    // How the jack draw splits a deal: non-jacks to the human and jacks to the human (the
-    // computer gets 24 minus / 4 minus those).
+    // How the jack draw splits a deal (the rules core's split): non-jacks to the human and
+    // jacks to the human (the computer gets 24 minus / 4 minus those).
     struct JackSplit {
         int playerNonJacks;
         int playerJacks;
@@ -108,12 +111,8 @@ class DeckManager : public Component {
 
 template <class T>
 void DeckManager::Shuffle(std::vector<T>& list, Random& random) {
-    int n = static_cast<int>(list.size());
-    while (n > 1) {
-        const int k = random.Range(0, n);
-        --n;
-        std::swap(list[k], list[n]);
-    }
+    rules::DrawFrom<Random> draw(random);
+    rules::Shuffle(list, draw);
 }
 
 }  // namespace pisti

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "table/EndTurnManager.h"
 
+#include <array>
+
 #include "opponent/AlignmentManagement.h"
 #include "opponent/ScoreAnimation.h"
 #include "profile/UserPrefsContoller.h"
@@ -28,7 +30,12 @@ Routine EndTurnManager::EndOfTurnIE() {
     ObjRef pilePlayer = Named(*this, "CardsGotByPlayer");
     ObjRef pileComp = Named(*this, "CardsGotByComp");
     Sequence s;
-    table.turnEndNum = table.playerTurn;
+    const rules::Rules rules = rules::Rules::TwoPlayer();
+    rules::DealEnd end;
+    // turnEndNum still names this deal's leader; it names the next one from here on.
+    end.nextLeader = rules::NextLeader(rules, table.turnEndNum == 1 ? 1 : 0, table.lastThrower,
+                                       table.lastThrowTook);
+    table.turnEndNum = end.nextLeader == 1 ? 1 : 2;
 
     co_await Wait(0.8);
     SetScale(deckPlaceHolder, 1);
@@ -38,16 +45,20 @@ Routine EndTurnManager::EndOfTurnIE() {
     DeckManager* deck = Peer<DeckManager>(*this, "DeckManager");
     auto* anim = Peer<ScoreAnimation>(*this, "ScoreAnimation");
 
-    std::array<int, 2> lastPile{}, bonusOf{};
+    // The last pile goes to the side that took last.
     const bool toPlayer = table.lastGottenBy == "CardsGotByPlayer";
-    if (toPlayer || table.lastGottenBy == "CardsGotByComp") {
-        lastPile[toPlayer ? 0 : 1] = table.pointsInTheMiddle;
+    end.lastPileSide = toPlayer ? 0 : table.lastGottenBy == "CardsGotByComp" ? 1 : -1;
+    if (end.lastPileSide >= 0) {
+        for (ObjRef card : GetApp().FindWithTag("MiddleBoard")) {
+            ++end.lastPileCards;
+            end.lastPilePoints += DeckManager::CardPoints(card->Name());
+        }
         ObjRef pile = toPlayer ? pilePlayer : pileComp;
         DealWithLastCards(pile);
         if (deck) toPlayer ? deck->CardsAddToPlayer() : deck->CardsAddToComp();
         table.directionForGotten = pile;
         int& score = toPlayer ? table.playerScore : table.compScore;
-        score += table.pointsInTheMiddle;
+        score += end.lastPilePoints;
         ShowNumber(*this, toPlayer ? playerScore : compScore, score);
         if (anim) toPlayer ? anim->PointAnimPlayer() : anim->PointAnimComp();
         table.pointsInTheMiddle = 0;
@@ -57,18 +68,16 @@ Routine EndTurnManager::EndOfTurnIE() {
                                    "deal ended without a capture: " + table.lastGottenBy);
     }
 
-    // The last pile is counted 0.2 s later, so it never takes part in the majority.
+    // The capture counts run 0.2 s behind, so here they leave the last pile out, as the
+    // two-player game's majority does.
+    std::array<int, rules::kMaxSeats> counts{table.hasGotbyPlayerNum, table.hasGotbyCompNum};
+    end.cards = counts;
+    if (end.lastPileSide >= 0)
+        end.cards[static_cast<std::size_t>(end.lastPileSide)] += end.lastPileCards;
+    end.bonus = rules::MajorityBonus(rules, rules.majorityBeforeLastPile ? counts : end.cards);
     if (auto* bonus = Peer<ScoreManager>(*this, "ScoreManager")) {
-        const int player = table.hasGotbyPlayerNum, comp = table.hasGotbyCompNum;
-        if (player > comp) {
-            bonus->AddThreeToPlayer();
-        } else if (comp > player) {
-            bonus->AddThreeToComp();
-        } else {
-            bonus->AddThreeToComp();
-            bonus->AddThreeToPlayer();
-        }
-        bonusOf = {player >= comp ? 3 : 0, comp >= player ? 3 : 0};
+        if (end.bonus[1] > 0) bonus->AddThreeToComp();
+        if (end.bonus[0] > 0) bonus->AddThreeToPlayer();
     }
 
     ObjRef pulse = table.directionForGotten;
@@ -78,9 +87,14 @@ Routine EndTurnManager::EndOfTurnIE() {
     GetApp().Tweens().Play(std::move(s));
 
     matchWinner = MatchWinner(table.playerScore, table.compScore);
+    end.winner = matchWinner - 1;
+    table.dealEnd = end;
     ++deals_;
     if (matchWinner == 0) {
         // The result popup of the match's last deal tells the rest.
+        std::array<int, 2> lastPile{}, bonusOf{end.bonus[0], end.bonus[1]};
+        if (end.lastPileSide >= 0)
+            lastPile[static_cast<std::size_t>(end.lastPileSide)] = end.lastPilePoints;
         ShowDealSummary(lastPile, bonusOf);
         NewGameSetup();
         co_return;

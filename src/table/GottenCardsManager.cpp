@@ -42,7 +42,10 @@ Routine GottenCardsManager::CardsGottenByIE() {
     DeckManager* deck = Peer<DeckManager>(*this, "DeckManager");
     auto* scores = Peer<ScoreAnimation>(*this, "ScoreAnimation");
 
-    if (!table.fourCardsPointAdded && deck) deck->CheckingFourCards();
+    // The pile's card points as the rules count them, the face-down three's included.
+    int points = 0;
+    for (ObjRef card : cards)
+        if (card) points += DeckManager::CardPoints(card->Name());
 
     const bool byPlayer = table.gottenBy == "Player";
     if (table.firstFourCondition) {
@@ -56,9 +59,9 @@ Routine GottenCardsManager::CardsGottenByIE() {
     table.directionForGotten = byPlayer ? pilePlayer : pileComp;
     table.lastGottenBy = byPlayer ? "Player" : "Comp";
     int& score = byPlayer ? table.playerScore : table.compScore;
-    score += table.pointsInTheMiddle;
+    score += points;
     ShowNumber(*this, byPlayer ? playerScore : compScore, score);
-    if (table.pointsInTheMiddle > 0 && scores) {
+    if (points > 0 && scores) {
         if (byPlayer)
             scores->PointAnimPlayer();
         else

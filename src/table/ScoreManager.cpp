@@ -2,6 +2,7 @@
 #include "table/ScoreManager.h"
 
 #include "opponent/ScoreAnimation.h"
+#include "rules/Rules.h"
 #include "table/PlayLinks.h"
 
 namespace pisti {
@@ -20,7 +21,7 @@ void ScoreManager::AddThreeToComp() {
 
 Routine ScoreManager::AddThreeToPlayerIE() {
     TableState& table = Run(*this).table;
-    table.playerScore += 3;
+    table.playerScore += rules::kMajorityBonus;
     co_await Wait(0.2);
     ShowNumber(*this, playerScoreContainer, table.playerScore);
     if (auto* anim = Peer<ScoreAnimation>(*this, "ScoreAnimation")) anim->PointAnimPlayer();
@@ -28,7 +29,7 @@ Routine ScoreManager::AddThreeToPlayerIE() {
 
 Routine ScoreManager::AddThreeToCompIE() {
     TableState& table = Run(*this).table;
-    table.compScore += 3;
+    table.compScore += rules::kMajorityBonus;
     co_await Wait(0.2);
     ShowNumber(*this, compScoreContainer, table.compScore);
     if (auto* anim = Peer<ScoreAnimation>(*this, "ScoreAnimation")) anim->PointAnimComp();
