@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/sqlite/SqliteStore.h"
+#include "test_script_support.h"
 
 namespace pisti {
 namespace {
@@ -240,7 +241,8 @@ kill $wm
 )sh";
     // clang-format on
     const std::string command = "cd '" + dir.string() +
-                                "' && timeout 90 xvfb-run -a -s '-screen 0 1024x768x24' sh "
+                                "' && " PISTI_ONE_XVFB
+                                "timeout 90 xvfb-run -a -s '-screen 0 1024x768x24' sh "
                                 "raise.sh > raise.out 2>&1";
     std::system(command.c_str());
     const std::string out = Read(dir / "raise.out");

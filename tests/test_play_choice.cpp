@@ -43,6 +43,9 @@ struct ChoiceCase {
     const char* expected;  // nullptr: whatever the first draw names
     int draws;             // random draws the choice made
 };
+void PrintTo(const ChoiceCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class ComputerChoice : public PlayStaged, public ::testing::WithParamInterface<ChoiceCase> {};
 
@@ -145,6 +148,9 @@ struct EndCase {
     std::vector<std::string> lastCards;
     int playerAfter, compAfter, winner;
 };
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.player << " to " << c.comp << ", last pile " << c.lastPile;
+}
 
 class DealEnd : public PlayStaged, public ::testing::WithParamInterface<EndCase> {};
 

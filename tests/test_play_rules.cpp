@@ -17,6 +17,10 @@ struct ThrowCase {
     const char* card;
     ThrowOutcome expected;
 };
+// Case names in test listings, not the struct's bytes.
+void PrintTo(const ThrowCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class DecideThrowTest : public ::testing::TestWithParam<ThrowCase> {};
 
@@ -57,6 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
 struct EndCase {
     int player, comp, winner;
 };
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.player << " to " << c.comp;
+}
 
 class MatchWinnerTest : public ::testing::TestWithParam<EndCase> {};
 

@@ -118,6 +118,9 @@ struct PistiCase {
     const char* thrown;
     int award;
 };
+void PrintTo(const PistiCase& c, std::ostream* os) {
+    *os << c.thrown << " on " << c.middle;
+}
 
 class PlayPisti : public PlayTable, public ::testing::WithParamInterface<PistiCase> {};
 

@@ -10,6 +10,10 @@
 #include <sstream>
 #include <string>
 
+// Goes before `xvfb-run -a` in a command: it picks its display by the lock files it finds free,
+// so two started at once can pick the same one; the window tests take turns instead.
+#define PISTI_ONE_XVFB "flock /tmp/pisti-tests-xvfb.lock "
+
 namespace pisti::testing {
 
 // Runs the real pisti binary with a script, in a scratch folder, and keeps what it said.

@@ -20,7 +20,8 @@ class WindowHabits : public BinaryRun {
     // A 1024x768 screen: the default 540x960 window does not fit on it.
     Result Open() {
         return Run("wait 0.3\nscreenshot window.png\nquit\n", "--screen Demo",
-                   "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1024x768x24'");
+                   "ASAN_OPTIONS=detect_leaks=0 " PISTI_ONE_XVFB
+                   "xvfb-run -a -s '-screen 0 1024x768x24'");
     }
     std::string Settings() const { return Read(dir_ / "window.ini"); }
     void WriteSettings(const std::string& text) const {
@@ -84,7 +85,8 @@ exit $status
     WriteSettings("width=360\nheight=640\nx=200\ny=60\nfullscreen=no\n");
     for (int run = 1; run <= 2; ++run) {
         const Result r = Run("wait 0.5\nquit\n", "--screen Demo",
-                             "ASAN_OPTIONS=detect_leaks=0 timeout 60 xvfb-run -a -s "
+                             "ASAN_OPTIONS=detect_leaks=0 " PISTI_ONE_XVFB
+                             "timeout 60 xvfb-run -a -s "
                              "'-screen 0 1024x768x24' sh wm.sh");
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_NE(Settings().find("width=360\nheight=640\nx=200\ny=60\n"), std::string::npos)

@@ -28,7 +28,7 @@ TEST_F(WindowRun, TheWindowDrawsTheDemoAndSavesAScreenshot) {
             "--size 360x640 --screen Demo",
             // The display and audio libraries keep a few allocations until exit; our own code
             // is leak-checked by the headless runs.
-            "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a");
+            "ASAN_OPTIONS=detect_leaks=0 " PISTI_ONE_XVFB "xvfb-run -a");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(PngSize(dir_ / "window.png"), std::make_pair(360, 640));
 }
@@ -107,7 +107,7 @@ wait $game
             "expect screen LandingPage\n"  // a click
             "quit\n",
             "--size 360x640 --screen TournamentPage",
-            "ASAN_OPTIONS=detect_leaks=0 timeout 90 xvfb-run -a sh mouse.sh");
+            "ASAN_OPTIONS=detect_leaks=0 " PISTI_ONE_XVFB "timeout 90 xvfb-run -a sh mouse.sh");
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_GT(DifferingPixels(dir_ / "rest.png", dir_ / "hover.png", 180, 603, 40), 100)
         << "the hovered button looks different";
