@@ -51,6 +51,26 @@ run() { # NAME SIZE LANG OPTIONS... <<< script
   fi
 }
 
+# A window start on a profile that a headless run holds cannot bring that run forward: the
+# game's own popup says why, in the profile's language (a window on SDL's offscreen driver,
+# fitted to its screen).
+already_open() { # SIZE LANG
+  local dir="$out/$1/$2" db
+  db="$dir/already-open.db"
+  mkdir -p "$dir"
+  rm -f "$db-wal" "$db-shm"
+  cp "$out/base-$2.db" "$db"
+  printf 'wait 1000000\n' | "$bin" --headless --seed 7 --profile "$db" --script - >/dev/null 2>&1 &
+  local holder=$!
+  for _ in $(seq 200); do [ -S "$db.sock" ] && break; sleep 0.05; done
+  printf 'wait 0.5\nscreenshot %s\nquit\n' "$dir/already-open-1.png" |
+    SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$bin" --size "$1" --profile "$db" \
+      --script - >"$dir/already-open.log" 2>&1 || true  # a refused start ends with status 1
+  kill "$holder" 2>/dev/null || true
+  wait "$holder" 2>/dev/null || true
+  [ -f "$dir/already-open-1.png" ] || { echo "tour: $1 $2 already-open failed, see $dir/already-open.log" >&2; return 1; }
+}
+
 for size in "${sizes[@]}"; do
   for lang in en tr; do
     # Splash first, then the landing page with the day's gift popups.
@@ -250,6 +270,7 @@ hover TableButton
 wait 0.7
 screenshot @-3-settings-icon.png
 S
+    already_open "$size" "$lang"
   done
 done
 echo "tour: screenshots in $out"

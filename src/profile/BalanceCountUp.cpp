@@ -71,7 +71,8 @@ long long BalanceCountUp::StillToCount() const {
     if (!running_) return 0;
     const double t = (GetApp().Time() - countStart_) / kCountSeconds;
     if (t >= 1) return 0;
-    const float eased = ApplyEase(Ease::OutCubic, static_cast<float>(std::max(t, 0.0)));
+    if (t <= 0) return counting_;
+    const float eased = ApplyEase(Ease::OutCubic, static_cast<float>(t));
     return std::llround(static_cast<double>(counting_) * (1.0 - eased));
 }
 
@@ -115,11 +116,13 @@ void BalanceCountUp::Release() {
     }
     gifts.clear();
     counting_ = StillToCount() + amount;
-    countStart_ = GetApp().Time();
+    // The number starts to climb as the first coin lands.
+    countStart_ = GetApp().Time() + kCoinSpread + kCoinFlight;
     if (countText_) {
         Sequence pop;
         const Vec3 rest = balanceText ? balanceText->localScale : Vec3{1, 1, 1};
-        pop.Append(ScaleTo(countText_, rest * 1.18f, 0.12f))
+        pop.AppendInterval(kCoinSpread + kCoinFlight)
+            .Append(ScaleTo(countText_, rest * 1.18f, 0.12f))
             .Append(ScaleTo(countText_, rest, 0.2f));
         GetApp().Tweens().Play(std::move(pop));
     }
@@ -161,7 +164,7 @@ void BalanceCountUp::Burst(Vec3 from) {
     const bool sound = UserPrefsContoller::GetMasterVolume(Store()) != 0.0f;
     for (int i = 0; i < kBurstCoins; ++i) {
         const float angle = 2 * std::numbers::pi_v<float> * i / kBurstCoins + 0.4f;
-        const float reach = 0.38f + 0.1f * (i % 3);
+        const float reach = 0.45f + 0.12f * (i % 3);
         ObjRef coin = app.GetWorld().Create("GiftCoin");
         coin->picture = Picture{"Images/UI/Coin", {}};
         coin->localPosition = from;
@@ -171,7 +174,7 @@ void BalanceCountUp::Burst(Vec3 from) {
         flight.AppendInterval(kCoinStagger * i)
             .Append(MoveTo(coin, from + Vec3{std::cos(angle) * reach, std::sin(angle) * reach, 0},
                            kCoinSpread))
-            .Join(ScaleTo(coin, 0.42f, kCoinSpread))
+            .Join(ScaleTo(coin, 0.55f, kCoinSpread))
             .Append(MoveTo(coin, to, kCoinFlight).SetEase(Ease::InQuad))
             .Join(ScaleTo(coin, landScale, kCoinFlight).SetEase(Ease::InQuad))
             .AppendCallback([ref = Self(), icon = coinIcon, iconScale, sound, i, &app] {

@@ -514,6 +514,19 @@ SDL_Surface* PictureCache::FindSpinSource(Entry& entry, int w, int h, std::uint3
     return best->surface;
 }
 
+bool PictureCache::SteadySpinAlpha(Entry& entry, std::uint8_t alpha) {
+    if (alpha == 255) return false;
+    if (entry.spinAlphaFrame != frame_) {
+        const bool running = entry.spinAlpha == alpha && entry.spinAlphaFrame + 1 == frame_;
+        entry.spinAlphaFrames = running ? entry.spinAlphaFrames + 1 : 1;
+        entry.spinAlpha = alpha;
+        entry.spinAlphaFrame = frame_;
+    } else if (entry.spinAlpha != alpha) {  // two alphas in one frame: not steady
+        entry.spinAlphaFrames = 0;
+    }
+    return entry.spinAlphaFrames >= 3;
+}
+
 SDL_Surface* PictureCache::SpinSource(Entry& entry, int w, int h, std::uint32_t tint) {
     if (SDL_Surface* known = FindSpinSource(entry, w, h, tint)) return known;
     if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
@@ -531,7 +544,8 @@ SDL_Surface* PictureCache::SpinSource(Entry& entry, int w, int h, std::uint32_t 
     const std::uint8_t rgb[3] = {static_cast<std::uint8_t>(tint >> 16),
                                  static_cast<std::uint8_t>(tint >> 8),
                                  static_cast<std::uint8_t>(tint)};
-    SDL_Surface* made = MakeSpinSource(pixels, w, h, rgb);
+    SDL_Surface* made =
+        MakeSpinSource(pixels, w, h, rgb, static_cast<std::uint8_t>(255 - (tint >> 24)));
     UnlockPixels(entry, pixels);
     if (!made) return nullptr;
     entry.spins.push_back({w, h, tint, made, frame_});

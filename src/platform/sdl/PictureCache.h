@@ -101,6 +101,10 @@ class PictureCache {
         // A picture that keeps turning: its pixels at the sizes it is drawn, turned afresh
         // each frame (copies turned in advance would never be used twice).
         std::vector<SpinCopy> spins;
+        // The alpha it was last turned with, and in how many frames running.
+        std::uint8_t spinAlpha = 255;
+        int spinAlphaFrames = 0;
+        std::uint64_t spinAlphaFrame = 0;
     };
 
     // frame, ticks: the canvas's counts of frames drawn and of window frames, which mark what
@@ -127,10 +131,14 @@ class PictureCache {
     // The turned copy for a picture of w x h output pixels whose pixel axes land along
     // (turn[0], turn[1]) and (turn[2], turn[3]); null until it has been steady.
     const TurnedCopy* TurnedAt(Entry& entry, int w, int h, const float turn[4]);
-    // The picture's pixels at w x h with `tint` (0xRRGGBB) for turning, made when first
-    // wanted (see MakeSpinSource); FindSpinSource only finds one made already.
+    // The picture's pixels at w x h with `tint` for turning, made when first wanted (see
+    // MakeSpinSource); FindSpinSource only finds one made already. `tint` is 0xRRGGBB, its top
+    // byte 255 less an alpha baked in (0: none).
     SDL_Surface* SpinSource(Entry& entry, int w, int h, std::uint32_t tint);
     SDL_Surface* FindSpinSource(Entry& entry, int w, int h, std::uint32_t tint);
+    // Whether `alpha` (not 255) is the one the picture has been turned with for three frames
+    // running, worth baking into its source.
+    bool SteadySpinAlpha(Entry& entry, std::uint8_t alpha);
     void FindInterior(Entry& entry);
     void FindContent(Entry& entry);
 

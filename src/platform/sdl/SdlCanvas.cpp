@@ -157,7 +157,10 @@ void SdlCanvas::DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec
         }
         // Still turning: turned here, straight onto the output, from its pixels at the size
         // drawn with the tint in.
-        const std::uint32_t tint = Rgb(color);
+        // A steady fade (the gift's rays) is baked into the source too.
+        const bool baked = pictures_.SteadySpinAlpha(*picture, Channel(color.a));
+        const std::uint32_t tint =
+            Rgb(color) | (baked ? static_cast<std::uint32_t>(255 - Channel(color.a)) << 24 : 0);
         SDL_Surface* source =
             iw >= kSpinPixels && ih >= kSpinPixels && Target()
                 ? (bookkeepingOnly ? pictures_.FindSpinSource(*picture, iw, ih, tint)
@@ -165,7 +168,7 @@ void SdlCanvas::DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec
                 : nullptr;
         if (source) {
             if (bookkeepingOnly) return;
-            Blit& blit = NewBlit(color);
+            Blit& blit = NewBlit(baked ? Color{color.r, color.g, color.b, 1} : color);
             blit.mode = Blit::Mode::Spun;
             blit.source = source;
             blit.x = at.x - iw / 2.0f, blit.y = at.y - ih / 2.0f;

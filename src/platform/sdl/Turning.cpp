@@ -161,7 +161,8 @@ inline Uint32 Mix(std::uint64_t top, std::uint64_t bottom, Uint32 fu, Uint32 fv,
 #endif
 }  // namespace
 
-SDL_Surface* MakeSpinSource(const SDL_Surface* picture, int w, int h, const std::uint8_t tint[3]) {
+SDL_Surface* MakeSpinSource(const SDL_Surface* picture, int w, int h, const std::uint8_t tint[3],
+                            std::uint8_t alpha) {
     const SDL_PixelFormat* f = picture->format;
     if (w <= 0 || h <= 0 || f->BytesPerPixel != 4 || !f->Amask) return nullptr;
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w + 2, h + 2, 32, f->format);
@@ -178,8 +179,9 @@ SDL_Surface* MakeSpinSource(const SDL_Surface* picture, int w, int h, const std:
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
         for (int x = 1; x <= w; ++x) {
             const Uint32 p = row[x];
-            const Uint32 a = (p & f->Amask) >> f->Ashift;
-            Uint32 q = p & f->Amask;
+            Uint32 a = (p & f->Amask) >> f->Ashift;
+            if (alpha != 255) a = (a * alpha + 127) / 255;
+            Uint32 q = a << f->Ashift;
             for (int k = 0; k < 3; ++k) {
                 const Uint32 c = (p >> shifts[k]) & 0xFF;
                 q |= ((c * a * tint[k] + 32512) / 65025) << shifts[k];
@@ -189,6 +191,40 @@ SDL_Surface* MakeSpinSource(const SDL_Surface* picture, int w, int h, const std:
     }
     return out;
 }
+
+namespace {
+// Narrows [from, to) to the x where -1 < (start + step * x) / 65536 < size / 65536, that is
+// where the texel pair lies within the bordered source. Linear in x, so an interval: found
+// by division, then settled exactly by the same test a pixel would make.
+void Within(std::int64_t start, std::int64_t step, std::int64_t size, int& from, int& to) {
+    const auto in = [&](long x) {
+        const std::int64_t t = start + step * x;
+        return t > -65536 && t < size;
+    };
+    if (from >= to) return;
+    if (step == 0) {
+        if (!in(from)) to = from;
+        return;
+    }
+    double a = (-65536.0 - static_cast<double>(start)) / static_cast<double>(step);
+    double b = (static_cast<double>(size) - static_cast<double>(start)) / static_cast<double>(step);
+    if (a > b) std::swap(a, b);
+    const auto at = [&](double x) {
+        return static_cast<long>(std::clamp(x, static_cast<double>(from), static_cast<double>(to)));
+    };
+    long lo = at(std::floor(a)), hi = at(std::ceil(b) + 1);
+    while (lo < hi && !in(lo)) ++lo;
+    while (lo > from && in(lo - 1)) --lo;
+    while (hi > lo && !in(hi - 1)) --hi;
+    while (hi < to && in(hi)) ++hi;
+    if (lo >= hi) {
+        to = from;
+        return;
+    }
+    from = static_cast<int>(lo);
+    to = static_cast<int>(hi);
+}
+}  // namespace
 
 // Bilinear on premultiplied colour, like the copies turned in advance, blended as SDL blends
 // (alpha modulated), only within the clip. Much cheaper than SDL's turning, which makes a
@@ -236,9 +272,14 @@ void SpinOnto(SDL_Surface* out, const Blit& blit, const int clip[4]) {
             std::llround((kx * sn * dy + halfW) * kOne) + std::llround(dx0 * kx * cs * kOne);
         const std::int64_t rowV = std::llround((ky * flipY * cs * dy + halfH) * kOne) +
                                   std::llround(dx0 * -ky * flipY * sn * kOne);
-        std::int64_t u = rowU + stepU * from, v = rowV + stepV * from;
-        for (int x = from; x < to; ++x, u += stepU, v += stepV) {
-            if (u <= -65536 || v <= -65536 || u >= limitU || v >= limitV) continue;
+        int first = from, last = to;
+        Within(rowU, stepU, limitU, first, last);
+        Within(rowV, stepV, limitV, first, last);
+        // Within the source now: 32 bits hold it.
+        auto u = static_cast<std::int32_t>(rowU + stepU * first),
+             v = static_cast<std::int32_t>(rowV + stepV * first);
+        const auto du = static_cast<std::int32_t>(stepU), dv = static_cast<std::int32_t>(stepV);
+        for (int x = first; x < last; ++x, u += du, v += dv) {
             // The texel up and left of (u, v), in the bordered source.
             const int iu = static_cast<int>(u >> 16) + 1, iv = static_cast<int>(v >> 16) + 1;
             const Uint32 fu = static_cast<Uint32>(u >> 9) & 127,

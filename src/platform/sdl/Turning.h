@@ -19,8 +19,9 @@ namespace pisti {
 SDL_Surface* TurnSurface(const SDL_Surface* src, const float turn[4]);
 
 // A picture's pixels at w x h for turning straight onto the output: premultiplied, tinted by
-// `tint` (red, green, blue), inside a transparent border of one pixel.
-SDL_Surface* MakeSpinSource(const SDL_Surface* picture, int w, int h, const std::uint8_t tint[3]);
+// `tint` (red, green, blue), faded by `alpha`, inside a transparent border of one pixel.
+SDL_Surface* MakeSpinSource(const SDL_Surface* picture, int w, int h, const std::uint8_t tint[3],
+                            std::uint8_t alpha = 255);
 
 // Puts a spun blit (its `source` made by MakeSpinSource at the size drawn or near it, scaled to
 // the blit's size, turned by `angle` degrees clockwise about its centre, mirrored if `flip`)
