@@ -480,7 +480,8 @@ void SdlCanvas::Cull(DrawList& list, int outputWidth, int outputHeight) {
         const DrawItem& item = items[i];
         float box[4];
         float radius = 0;
-        if (!covers.empty() && Bounds(item, ppu, box, radius) && Hidden(box, radius, covers)) {
+        if (wholeCovered ||
+            (!covers.empty() && Bounds(item, ppu, box, radius) && Hidden(box, radius, covers))) {
             keep[i] = false;
             any = true;
         }
@@ -511,9 +512,11 @@ void SdlCanvas::Cull(DrawList& list, int outputWidth, int outputHeight) {
         covers.push_back({left + picture->interiorX0 * sx + mx, top + picture->interiorY0 * sy + my,
                           left + picture->interiorX1 * sx - mx,
                           top + picture->interiorY1 * sy - my});
-        if (left + picture->interiorX0 * sx <= 0.5f && top + picture->interiorY0 * sy <= 0.5f &&
-            left + picture->interiorX1 * sx >= outW - 0.5f &&
-            top + picture->interiorY1 * sy >= outH - 0.5f)
+        // Opaque to its edges and over every output pixel: nothing below it shows at all.
+        constexpr float kEdge = 0.05f;
+        if (left + picture->interiorX0 * sx <= kEdge && top + picture->interiorY0 * sy <= kEdge &&
+            left + picture->interiorX1 * sx >= outW - kEdge &&
+            top + picture->interiorY1 * sy >= outH - kEdge)
             wholeCovered = true;
     }
     if (!wholeHidden.empty()) {
@@ -529,6 +532,7 @@ void SdlCanvas::Cull(DrawList& list, int outputWidth, int outputHeight) {
             const DrawItem& item = items[i];
             DrawQuad(p->texture, item.world, {0, 0}, item.size, item.color, p, true);
         }
+        pictures_.Trim();  // what was let go leaves the heap before the cover's copies come
     }
     if (any) list.Keep(keep);
 }
