@@ -360,9 +360,17 @@ void PictureCache::DestroyCopy(SDL_Texture* texture, std::size_t bytes) {
 
 // Over the budget, pictures this frame did not draw go, least recently drawn first (they are
 // decoded again when a screen needs them back).
-void PictureCache::Evict() {
-    if (bytes_ <= budget_) return;
-    while (bytes_ > budget_) {
+std::size_t PictureCache::Touch(const std::string& path) {
+    auto it = entries_.find(path);
+    if (it == entries_.end()) return 0;
+    Entry& entry = it->second;
+    entry.lastUsed = frame_;
+    return entry.dropped && !entry.texture ? PixelBytes(entry.width, entry.height) : 0;
+}
+
+void PictureCache::Evict(std::size_t incoming) {
+    if (bytes_ + incoming <= budget_) return;
+    while (bytes_ + incoming > budget_) {
         auto oldest = entries_.end();
         for (auto it = entries_.begin(); it != entries_.end(); ++it)
             if ((it->second.texture || it->second.dropped) && it->second.lastUsed != frame_ &&

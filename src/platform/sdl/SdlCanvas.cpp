@@ -476,6 +476,9 @@ void SdlCanvas::Cull(DrawList& list, int outputWidth, int outputHeight) {
     bool wholeCovered = false;
     const float outW = view_.w + 2 * view_.x, outH = view_.h + 2 * view_.y;
     std::vector<std::pair<std::size_t, PictureEntry*>> wholeHidden;
+    // What this frame loads back (a screen shown again after a cover): the pictures the last
+    // screen drew go first, so the two are not held together.
+    std::size_t incoming = 0;
     for (std::size_t i = items.size(); i-- > 0;) {
         const DrawItem& item = items[i];
         float box[4];
@@ -493,6 +496,8 @@ void SdlCanvas::Cull(DrawList& list, int outputWidth, int outputHeight) {
             else if (p && !p->hidden)
                 DrawQuad(p->texture, item.world, {0, 0}, item.size, item.color, p, true);
         }
+        if (keep[i] && item.kind == DrawItem::Kind::Picture)
+            incoming += pictures_.Touch(item.picture->path);
         if (!keep[i] || item.kind != DrawItem::Kind::Picture || item.color.a < 1) continue;
         // A cover: upright, not mirrored, large enough, with an opaque inside.
         const Affine& m = item.world;
@@ -534,6 +539,7 @@ void SdlCanvas::Cull(DrawList& list, int outputWidth, int outputHeight) {
         }
         pictures_.Trim();  // what was let go leaves the heap before the cover's copies come
     }
+    if (incoming) pictures_.Evict(incoming);
     if (any) list.Keep(keep);
 }
 
