@@ -90,14 +90,18 @@ PictureCache::Entry* PictureCache::Get(const std::string& path, float scale) {
 }
 
 void PictureCache::LetGo(Entry& entry) {
+    LetGoCopies(entry);
+    DestroyCopy(entry.texture, entry.ownBytes);
+    entry.texture = nullptr;
+}
+
+void PictureCache::LetGoCopies(Entry& entry) {
     for (SizedCopy& c : entry.copies) DestroyCopy(c.texture, c.width, c.height);
     for (TurnedCopy& c : entry.turned) DestroyCopy(c.texture, c.textureWidth, c.textureHeight);
-    DestroyCopy(entry.texture, entry.ownBytes);
     for (SpinCopy& c : entry.spins) FreeSpinSource(c);
     entry.copies.clear();
     entry.turned.clear();
     entry.spins.clear();
-    entry.texture = nullptr;
 }
 
 namespace {
@@ -335,39 +339,85 @@ void PictureCache::DestroyCopy(SDL_Texture* texture, std::size_t bytes) {
 // Over the budget, pictures this frame did not draw go, least recently drawn first (they are
 // decoded again when a screen needs them back).
 void PictureCache::Evict() {
+    // A picture of one colour holds a few pixels of it: it keeps them and lets only its copies
+    // go, so the dimming cover is not decoded again each time a popup opens.
+    const auto bare = [](const Entry& e) {
+        return e.uniform && e.copies.empty() && e.turned.empty() && e.spins.empty();
+    };
     while (bytes_ > budget_) {
         auto oldest = entries_.end();
         for (auto it = entries_.begin(); it != entries_.end(); ++it)
-            if ((it->second.texture || it->second.dropped) && it->second.lastUsed != frame_ &&
+            if ((it->second.texture || it->second.dropped) && !bare(it->second) &&
+                it->second.lastUsed != frame_ &&
                 (oldest == entries_.end() || it->second.lastUsed < oldest->second.lastUsed))
                 oldest = it;
         if (oldest == entries_.end()) return;
-        LetGo(oldest->second);
+        Entry& entry = oldest->second;
+        if (entry.uniform) {
+            LetGoCopies(entry);
+            continue;
+        }
+        LetGo(entry);
         entries_.erase(oldest);
     }
 }
 
 namespace {
 // What SDL's colour and alpha mods would make of each pixel, baked in.
+// Each channel times its part of `tint` (0xRRGGBBAA) / 255, by tables: the same sums as
+// working each pixel out, without a division apiece.
+struct TintTables {
+    Uint8 t[4][256];
+    Uint32 masks[4];
+    int shifts[4];
+    TintTables(const SDL_PixelFormat* f, std::uint32_t tint)
+        : masks{f->Rmask, f->Gmask, f->Bmask, f->Amask},
+          shifts{f->Rshift, f->Gshift, f->Bshift, f->Ashift} {
+        const Uint32 mods[4] = {tint >> 24, (tint >> 16) & 0xFF, (tint >> 8) & 0xFF, tint & 0xFF};
+        for (int k = 0; k < 4; ++k)
+            for (Uint32 v = 0; v < 256; ++v) t[k][v] = static_cast<Uint8>(v * mods[k] / 255);
+    }
+    Uint32 operator()(Uint32 p) const {
+        Uint32 q = 0;
+        for (int k = 0; k < 4; ++k)
+            if (masks[k]) q |= static_cast<Uint32>(t[k][(p & masks[k]) >> shifts[k]]) << shifts[k];
+        return q;
+    }
+};
+
 void Tint(SDL_Surface* surface, std::uint32_t tint) {
-    const SDL_PixelFormat* f = surface->format;
-    const Uint32 mods[4] = {tint >> 24, (tint >> 16) & 0xFF, (tint >> 8) & 0xFF, tint & 0xFF};
-    const int shifts[4] = {f->Rshift, f->Gshift, f->Bshift, f->Ashift};
-    Uint32 masks[4] = {f->Rmask, f->Gmask, f->Bmask, f->Amask};
+    const TintTables tinted(surface->format, tint);
     for (int y = 0; y < surface->h; ++y) {
         auto* row =
             reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
-        for (int x = 0; x < surface->w; ++x) {
-            Uint32 p = row[x], q = 0;
-            for (int k = 0; k < 4; ++k) {
-                if (!masks[k]) continue;
-                q |= ((((p & masks[k]) >> shifts[k]) * mods[k]) / 255) << shifts[k];
-            }
-            row[x] = q;
-        }
+        for (int x = 0; x < surface->w; ++x) row[x] = tinted(row[x]);
     }
 }
 }  // namespace
+
+SDL_Texture* PictureCache::FilledTexture(int w, int h, std::uint32_t colour, std::uint32_t tint) {
+    SDL_PixelFormat* format = SDL_AllocFormat(pixelFormat_);
+    if (!format) return nullptr;
+    if (tint != kUntinted) colour = TintTables(format, tint)(colour);
+    SDL_FreeFormat(format);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!texture) return nullptr;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + y * pitch);
+        std::fill(row, row + w, colour);
+    }
+    SDL_UnlockTexture(texture);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    bytes_ += PixelBytes(w, h);
+    return texture;
+}
 
 PictureCache::SizedCopy* PictureCache::CopyAt(Entry& entry, int iw, int ih, std::uint32_t tint) {
     auto copy = std::find_if(entry.copies.begin(), entry.copies.end(), [&](const SizedCopy& c) {
@@ -386,12 +436,16 @@ PictureCache::SizedCopy* PictureCache::CopyAt(Entry& entry, int iw, int ih, std:
     }
     if (copy->lastUsed != frame_) ++copy->hits;
     copy->lastUsed = frame_;
+    if (!copy->texture && copy->hits >= 3 && entry.uniform) {
+        // What stretching and tinting it would give, filled straight into the texture: a
+        // dimming cover over a full HD window is 8 MB, made in the frame its popup opens.
+        copy->texture = FilledTexture(iw, ih, entry.colour, tint);
+        return &*copy;
+    }
     if (!copy->texture && copy->hits >= 3) {  // steady for three frames: worth a copy
         SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, iw, ih, 32, pixelFormat_);
         bool made = false;
-        if (sized && entry.uniform) {  // what stretching it would give
-            made = SDL_FillRect(sized, nullptr, entry.colour) == 0;
-        } else if (SDL_Surface* pixels = sized ? LockPixels(entry) : nullptr) {
+        if (SDL_Surface* pixels = sized ? LockPixels(entry) : nullptr) {
             made = SDL_SoftStretchLinear(pixels, nullptr, sized, nullptr) == 0;
             UnlockPixels(entry, pixels);
         }

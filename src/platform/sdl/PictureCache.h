@@ -163,11 +163,14 @@ class PictureCache {
     // The copy at iw x ih with `tint` baked in, counted as used; made once steady.
     SizedCopy* CopyAt(Entry& entry, int iw, int ih, std::uint32_t tint);
     bool LoadOriginal(Entry& entry, bool decoded);
-    void LetGo(Entry& entry);  // every pixel it holds
+    void LetGo(Entry& entry);        // every pixel it holds
+    void LetGoCopies(Entry& entry);  // its sized, turned and turning copies
     void Loaded(Entry& entry, SDL_Surface* surface, std::size_t bytes);
     // The picture's own pixels, for making copies; null when they can't be read.
     SDL_Surface* LockPixels(Entry& entry);
     void UnlockPixels(Entry& entry, SDL_Surface* pixels);
+    // A texture of w x h all `colour` (the picture's format), tinted by `tint` (0xRRGGBBAA).
+    SDL_Texture* FilledTexture(int w, int h, std::uint32_t colour, std::uint32_t tint);
     SDL_Texture* CopyTexture(SDL_Surface* surface);  // counted in bytes_
     void DestroyCopy(SDL_Texture* texture, int width, int height);
     void DestroyCopy(SDL_Texture* texture, std::size_t bytes);
