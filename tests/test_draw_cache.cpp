@@ -177,6 +177,39 @@ TEST_F(DrawCache, WhatACoverHidesForAWhileLetsGoOfItsPixelsAndComesBackTheSame) 
     EXPECT_TRUE(uncovered.pixels == first.pixels);
 }
 
+TEST_F(DrawCache, UnderACoverOfTheWholeViewLetsGoAtOnceButKeepsWhatShowsAbove) {
+    SavePicture("Big", 640, 400, [](int x, int y) {
+        return 0xFF000000u | static_cast<Uint32>((x * 7 + y * 3) & 0xFFFF);
+    });
+    WriteScene("S", R"({"objects": [
+        {"name": "Big", "pos": [0, 0], "scale": 1.5, "picture": "Images/Big"},
+        {"name": "PanelBelow", "pos": [0, 1], "scale": 1, "picture": "Images/Panel"},
+        {"name": "Cover", "scale": [30, 32], "picture": "Images/Back"},
+        {"name": "PanelAbove", "pos": [0, -1], "scale": 0.4, "picture": "Images/Panel"}
+    ]})");
+    MakeTestApp();
+    ASSERT_TRUE(app().LoadScreenNow("S"));
+    ObjRef cover = app().GetWorld().Find("Cover");
+    ASSERT_TRUE(cover);
+    Target a, b;
+    SdlCanvas covered(a.renderer, (dir_ / "assets").string(), app().GetLog());
+    cover->SetActive(false);
+    Run(covered, a.renderer, 5, true);
+    const std::size_t shown = covered.PictureBytes();
+    cover->SetActive(true);
+    Run(covered, a.renderer, 1, true);
+    // From the cover's first frame, the large picture it hides holds nothing; the panel shown
+    // above the cover keeps its pixels.
+    EXPECT_LT(covered.PictureBytes() + 640 * 400 * 4, shown + 64 * 64 * 4);
+    EXPECT_GT(covered.PictureBytes(), std::size_t{600 * 480 * 4}) << "the panel above is held";
+    const Shot shot = Run(covered, a.renderer, 4, true);
+    for (const char* hidden : {"Big", "PanelBelow"})
+        if (ObjRef o = app().GetWorld().Find(hidden)) o->SetActive(false);
+    SdlCanvas without(b.renderer, (dir_ / "assets").string(), app().GetLog());
+    const Shot reference = Run(without, b.renderer, 10, true);
+    EXPECT_TRUE(shot.pixels == reference.pixels);
+}
+
 TEST_F(DrawCache, AOneColourCoverOverTheBudgetKeepsItsPixelsAndIsNotDecodedAgain) {
     // The dimming behind a popup: one colour, large, shown, hidden, then shown again.
     SavePicture("Dim", 600, 480, [](int, int) { return 0xA0101010u; });

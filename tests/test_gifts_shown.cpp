@@ -11,6 +11,7 @@
 #include "profile/BalanceCountUp.h"
 #include "profile/NumberText.h"
 #include "profile/UserPrefsContoller.h"
+#include "shell/SupportUsManager.h"
 #include "test_house_ads_support.h"
 #include "tournament/CoinsManager.h"
 
@@ -91,16 +92,21 @@ class GiftsShown : public ::testing::Test {
 };
 
 // The day's two gifts, closed either way the daily token offers: claimed, or traded for the
-// rewarded advertisement (which pays on top once watched).
+// rewarded advertisement (which pays on top once watched); and once the player has played
+// enough, the support-us gift after them, closed without supporting.
 TEST_F(GiftsShown, TheDaysGiftsCountUpOnceTheirPopupsAndTheAdvertisementHaveGone) {
     struct Case {
         const char* button;
         int extra;
         int gifts;
+        bool supportUs;
     };
-    for (const Case c : {Case{"DailyTokenClaim", 0, 2}, Case{"WatchAndEarn", 10000, 3}}) {
-        SCOPED_TRACE(c.button);
+    for (const Case c :
+         {Case{"DailyTokenClaim", 0, 2, false}, Case{"WatchAndEarn", 10000, 3, false},
+          Case{"DailyTokenClaim", SupportUsManager::kGiftTokens, 3, true}}) {
+        SCOPED_TRACE(std::string(c.button) + (c.supportUs ? " and support us" : ""));
         SetUp();
+        if (c.supportUs) app_->Store().SetInt("Game Count", SupportUsManager::kMinGameCount);
         Load("LandingPage");
         const long long before = Stored() - DailyTokenManager::kSeriesTokens[0];
         app_->RunFor(1.0);
@@ -113,12 +119,19 @@ TEST_F(GiftsShown, TheDaysGiftsCountUpOnceTheirPopupsAndTheAdvertisementHaveGone
         EXPECT_EQ(Stored(), before + kDayGifts);
         EXPECT_EQ(Drawn(), before) << "held while the next popup is up";
         Tap(c.button);
-        if (c.extra) {
+        if (std::string(c.button) == "WatchAndEarn") {
             app_->RunFor(10.5);
             ASSERT_TRUE(house_->FullScreenUp());
             EXPECT_EQ(Stored(), before + kDayGifts + c.extra);
             EXPECT_EQ(Drawn(), before) << "held while the advertisement is up";
             Tap("HouseAdClose");
+        }
+        if (c.supportUs) {
+            app_->RunFor(1.2);
+            ASSERT_TRUE(app_->Find("SupportUsPopup"));
+            EXPECT_EQ(Stored(), before + kDayGifts + c.extra);
+            EXPECT_EQ(Drawn(), before) << "held while the support-us gift is up";
+            Tap("SupportUsClose");
         }
         ExpectCountedUp(Watch(), before, c.gifts);
         EXPECT_EQ(Stored(), before + kDayGifts + c.extra);
@@ -156,6 +169,11 @@ TEST_F(GiftsShown, APayoutCountsUpOnTheNextPageWithABalance) {
     EXPECT_EQ(Stored(), 3500);
     Load("TournamentPage");
     EXPECT_EQ(Drawn(), 3000);
+    // The coins leave the division's tile.
+    ObjRef coin = app_->Find("GiftCoin"), tile = app_->Find("Div1");
+    ASSERT_TRUE(coin && tile);
+    EXPECT_NEAR(coin->WorldPosition().x, tile->WorldPosition().x, 0.8f);
+    EXPECT_NEAR(coin->WorldPosition().y, tile->WorldPosition().y, 0.8f);
     ExpectCountedUp(Watch(), 3000, 1);
 
     CoinsManager::RunCase(*app_, CoinsManager::Payout::FinalWin);

@@ -167,6 +167,13 @@ TEST_F(OneCopy, WhereNoWindowCanBeBroughtForwardThePopupSaysWhy) {
                   std::string::npos)
             << second.out;
         EXPECT_NE(second.err.find(c.says), std::string::npos) << second.err;
+        // Every way out of the popup ends that start: what follows in its script never runs.
+        for (const char* closer : {"tap AlreadyOpenButton", "key Escape", "key Return", "close"}) {
+            const Second closed = RunSecond(
+                "", std::string("wait 0.2\n") + closer + "\nframes 3\nprint screen\nquit\n");
+            EXPECT_EQ(closed.status, 1) << closer << closed.err;
+            EXPECT_EQ(closed.out, "") << closer;
+        }
         const Second headless = RunSecond("--headless");
         EXPECT_EQ(headless.status, 1);
         EXPECT_NE(headless.err.find(c.refused), std::string::npos) << headless.err;

@@ -7,17 +7,13 @@
 #include "opponent/AlignmentManagement.h"
 #include "opponent/ComputerChoice.h"
 #include "opponent/ExpertChoice.h"
-#include "opponent/PistiManager.h"
 #include "opponent/SoundManager.h"
 #include "profile/UserPrefsContoller.h"
 #include "table/Cards.h"
 #include "table/DeckManager.h"
-#include "table/EndTurnManager.h"
-#include "table/GottenCardsManager.h"
 #include "table/PlayLinks.h"
 #include "table/PlayerCardHolder.h"
 #include "table/Selectable.h"
-#include "table/SmallTurnManager.h"
 
 namespace pisti {
 
@@ -169,7 +165,6 @@ void ComputerPlayTurn::PickCardsToPlay() {
 }
 
 void ComputerPlayTurn::GottenActions() {
-    TableState& table = Run(*this).table;
     const int d = ChildCount(deckParent);
     const int h = playerCardHolder ? playerCardHolder->Object().ChildCount() : 0;
     const int m = ChildCount(midContainer);
@@ -177,41 +172,11 @@ void ComputerPlayTurn::GottenActions() {
     Sequence s;
     s.Append(ScaleTo(pickedCard, 1.5f, 0.2f));
     Tween closing = ScaleTo(pickedCard, 1.0f, 0.3f);
-    const rules::Taken taken = Cards::TakenBy(m, table.lastThrownCard, code);
-    table.lastThrower = 1;
-    table.lastThrowTook = taken != rules::Taken::Nothing;
-    switch (Cards::OutcomeOf(taken, d, h)) {
-        case ThrowOutcome::Pisti:
-            if (taken == rules::Taken::JackPisti) table.pistiWithJ = true;
-            table.playerTurn = 0;
-            closing.OnStart([this] {
-                if (auto* c = Peer<PistiManager>(*this, "PistiManager")) c->PistiMade();
-            });
-            break;
-        case ThrowOutcome::Capture:
-            table.playerTurn = 0;
-            closing.OnComplete([this] {
-                if (auto* c = Peer<GottenCardsManager>(*this, "GottenCardsManager"))
-                    c->CardsGottenBy();
-            });
-            break;
-        case ThrowOutcome::LastCardOfHand:
-            closing.OnComplete([this] {
-                if (auto* c = Peer<SmallTurnManager>(*this, "SmallTurnManager")) c->SmallTurn();
-            });
-            break;
-        case ThrowOutcome::LastCardOfDeal:
-            closing.OnComplete([this] {
-                if (auto* c = Peer<EndTurnManager>(*this, "EndTurnManager")) c->EndofTurn();
-            });
-            break;
-        case ThrowOutcome::Ordinary:
-            closing.OnStart([this] {
-                if (auto* c = Peer<AlignmentManagement>(*this, "AlignmentManagement"))
-                    c->AlignCardsComp();
-            });
-            break;
-    }
+    if (Cards::ScheduleThrow(*this, closing, 1, d, h, m, code) == ThrowOutcome::Ordinary)
+        closing.OnStart([this] {
+            if (auto* c = Peer<AlignmentManagement>(*this, "AlignmentManagement"))
+                c->AlignCardsComp();
+        });
     s.Append(std::move(closing));
     GetApp().Tweens().Play(std::move(s));
 }

@@ -2,14 +2,12 @@
 #include "opponent/PistiManager.h"
 
 #include "opponent/AlignmentManagement.h"
-#include "opponent/ComputerPlayTurn.h"
 #include "opponent/ScoreAnimation.h"
 #include "opponent/SoundManager.h"
 #include "table/DeckManager.h"
-#include "table/EndTurnManager.h"
+#include "table/GottenCardsManager.h"
 #include "table/PlayLinks.h"
 #include "table/PlayerCardHolder.h"
-#include "table/SmallTurnManager.h"
 
 namespace pisti {
 
@@ -59,40 +57,9 @@ Routine PistiManager::PistiMadeIE() {
     DeckManager* deck = Peer<DeckManager>(*this, "DeckManager");
     const int d = ChildCount(deckParent);
     const int h = playerCardHolder ? playerCardHolder->Object().ChildCount() : 0;
-    auto smallTurn = [this] {
-        if (auto* c = Peer<SmallTurnManager>(*this, "SmallTurnManager")) c->SmallTurn();
-    };
-    auto endOfTurn = [this] {
-        if (auto* c = Peer<EndTurnManager>(*this, "EndTurnManager")) c->EndofTurn();
-    };
-    auto playTurnOne = [this] {
-        if (auto* c = Peer<DeckManager>(*this, "DeckManager")) c->PlayTurnOne();
-    };
-    if (!byComp) {
-        if (deck) deck->CardsAddToPlayer();
-        PistiAddToPlayer();
-        table.playerTurn = 2;
-        if (d >= 8 && h == 0)
-            closing.OnComplete(smallTurn);
-        else if (d > 0 || h > 0)
-            closing.OnStart([this] {
-                if (auto* c = Peer<ComputerPlayTurn>(*this, "ComputerPlayTurn"))
-                    c->FirstComputerTurn();
-            });
-        else
-            closing.OnComplete(endOfTurn);
-    } else {
-        if (deck) deck->CardsAddToComp();
-        PistiAddToComp();
-        if (d >= 8 && h == 0) {
-            closing.OnStart(playTurnOne);
-            closing.OnComplete(smallTurn);
-        } else if (d == 0 && h == 0) {
-            closing.OnComplete(endOfTurn);
-        } else {
-            closing.OnStart(playTurnOne);
-        }
-    }
+    if (deck) byComp ? deck->CardsAddToComp() : deck->CardsAddToPlayer();
+    byComp ? PistiAddToComp() : PistiAddToPlayer();
+    GottenCardsManager::HandOver(*this, closing, !byComp, d, h);
     s.Append(std::move(closing));
     tweens.Play(std::move(s));
 

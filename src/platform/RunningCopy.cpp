@@ -44,8 +44,7 @@ Heard Hear(std::string_view heard, std::string& startupId) {
     rest.remove_prefix(1);
     const std::size_t end = rest.find('\n');
     const std::string_view id = rest.substr(0, end);
-    if (!UsableStartupId(id) && !id.empty()) return Heard::Wrong;
-    if (id.size() > kLongestStartupId) return Heard::Wrong;
+    if (!id.empty() && !UsableStartupId(id)) return Heard::Wrong;
     if (end == std::string_view::npos) return Heard::Partial;
     if (id.empty() || end + 1 != rest.size()) return Heard::Wrong;
     startupId = std::string(id);

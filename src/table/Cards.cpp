@@ -30,6 +30,45 @@ ThrowOutcome Cards::DecideThrow(int deck, int hands, int middle, std::string_vie
     return OutcomeOf(TakenBy(middle, top, card), deck, hands);
 }
 
+ThrowOutcome Cards::ScheduleThrow(const Component& self, Tween& closing, int seat, int deck,
+                                  int hands, int middle, std::string_view card) {
+    TableState& table = Run(self).table;
+    const rules::Taken taken = TakenBy(middle, table.lastThrownCard, card);
+    table.lastThrower = seat;
+    table.lastThrowTook = taken != rules::Taken::Nothing;
+    const Component* from = &self;
+    const ThrowOutcome outcome = OutcomeOf(taken, deck, hands);
+    switch (outcome) {
+        case ThrowOutcome::Pisti:
+            table.playerTurn = 0;
+            if (taken == rules::Taken::JackPisti) table.pistiWithJ = true;
+            closing.OnStart([from] {
+                if (auto* c = Peer<PistiManager>(*from, "PistiManager")) c->PistiMade();
+            });
+            break;
+        case ThrowOutcome::Capture:
+            table.playerTurn = 0;
+            closing.OnComplete([from] {
+                if (auto* c = Peer<GottenCardsManager>(*from, "GottenCardsManager"))
+                    c->CardsGottenBy();
+            });
+            break;
+        case ThrowOutcome::LastCardOfHand:
+            closing.OnComplete([from] {
+                if (auto* c = Peer<SmallTurnManager>(*from, "SmallTurnManager")) c->SmallTurn();
+            });
+            break;
+        case ThrowOutcome::LastCardOfDeal:
+            closing.OnComplete([from] {
+                if (auto* c = Peer<EndTurnManager>(*from, "EndTurnManager")) c->EndofTurn();
+            });
+            break;
+        case ThrowOutcome::Ordinary:
+            break;
+    }
+    return outcome;
+}
+
 ThrowOutcome Cards::OutcomeOf(rules::Taken taken, int deck, int hands) {
     switch (taken) {
         case rules::Taken::Pisti:
@@ -125,29 +164,10 @@ void Cards::ThrowCard() {
 
     const std::string code = Object().Name();
     Tween closing = ScaleTo(card, 1.0f, 0.3f);
-    const rules::Taken taken = TakenBy(ChildCount(mid), table.lastThrownCard, code);
-    table.lastThrower = 0;
-    table.lastThrowTook = taken != rules::Taken::Nothing;
-    switch (OutcomeOf(taken, ChildCount(deck), ChildCount(holder))) {
-        case ThrowOutcome::Pisti:
-            table.playerTurn = 0;
-            if (taken == rules::Taken::JackPisti) table.pistiWithJ = true;
-            closing.OnStart([this] { PistiMadeP(); });
-            break;
-        case ThrowOutcome::Capture:
-            table.playerTurn = 0;
-            closing.OnComplete([this] { CardsGottenByP(); });
-            break;
-        case ThrowOutcome::LastCardOfHand:
-            closing.OnComplete([this] { SmallTurnP(); });
-            break;
-        case ThrowOutcome::LastCardOfDeal:
-            closing.OnComplete([this] { EndofTurnP(); });
-            break;
-        case ThrowOutcome::Ordinary:
-            closing.OnStart([this] { AlignCardsB(); });
-            closing.OnComplete([this] { ComputerTurn(); });
-            break;
+    if (ScheduleThrow(*this, closing, 0, ChildCount(deck), ChildCount(holder), ChildCount(mid),
+                      code) == ThrowOutcome::Ordinary) {
+        closing.OnStart([this] { AlignCardsB(); });
+        closing.OnComplete([this] { ComputerTurn(); });
     }
     s.Append(std::move(closing));
     tweens.Play(std::move(s));

@@ -51,6 +51,11 @@ class Cards : public Component {
     // cards on the pile before the throw; top: lastThrownCard; card: the thrown card's code.
     static ThrowOutcome DecideThrow(int deck, int hands, int middle, std::string_view top,
                                     std::string_view card);
+    // Decides the throw of `card` by `seat` (0 the human, 1 the computer) on the table as it
+    // stands and schedules on the throw's closing scale what a take, a new hand or the end of
+    // the deal does; an ordinary throw is left to the thrower.
+    static ThrowOutcome ScheduleThrow(const Component& self, Tween& closing, int seat, int deck,
+                                      int hands, int middle, std::string_view card);
     // The same from what the throw takes (rules::TakenBy).
     static ThrowOutcome OutcomeOf(rules::Taken taken, int deck, int hands);
     static rules::Taken TakenBy(int middle, std::string_view top, std::string_view card) {

@@ -92,7 +92,10 @@ ObjRef Find(ObjRef panel, const std::string& path) {
 }  // namespace
 
 bool DealSummary::Enabled(KeyValueStore& store) {
-    return !store.HasKey(kDealSummary) || store.GetInt(kDealSummary) != 0;
+    // Only the switch's own 0 turns it off; a value of another kind reads as 0 but is not it.
+    const bool off = store.HasKey(kDealSummary) && store.GetInt(kDealSummary) == 0 &&
+                     store.GetString(kDealSummary).empty() && store.GetFloat(kDealSummary) == 0;
+    return !off;
 }
 
 void DealSummary::SetEnabled(KeyValueStore& store, bool on) {

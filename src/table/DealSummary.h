@@ -34,7 +34,7 @@ class DealSummary : public Component {
   public:
     ObjRef panel;  // the panel's root, inactive while hidden; its grid is made by Show
 
-    // The settings' switch: "Deal Summary" 0 is off; absent, or anything else, on.
+    // The settings' switch: "Deal Summary" the integer 0 is off; absent, or anything else, on.
     static constexpr const char* kDealSummary = "Deal Summary";
     static bool Enabled(KeyValueStore& store);
     static void SetEnabled(KeyValueStore& store, bool on);

@@ -27,6 +27,39 @@ void GottenCardsManager::CardsGottenBy() {
     if (auto* sound = GetApp().FindComponent<SoundManager>()) sound->GottenBySound();
 }
 
+void GottenCardsManager::HandOver(const Component& self, Tween& closing, bool byHuman, int deck,
+                                  int hands) {
+    const Component* from = &self;
+    auto smallTurn = [from] {
+        if (auto* c = Peer<SmallTurnManager>(*from, "SmallTurnManager")) c->SmallTurn();
+    };
+    auto endOfTurn = [from] {
+        if (auto* c = Peer<EndTurnManager>(*from, "EndTurnManager")) c->EndofTurn();
+    };
+    const bool newHand = deck >= 8 && hands == 0, dealOver = deck == 0 && hands == 0;
+    if (byHuman) {
+        Run(self).table.playerTurn = 2;
+        if (newHand)
+            closing.OnComplete(smallTurn);
+        else if (!dealOver)
+            closing.OnStart([from] {
+                if (auto* c = Peer<ComputerPlayTurn>(*from, "ComputerPlayTurn"))
+                    c->FirstComputerTurn();
+            });
+        else
+            closing.OnComplete(endOfTurn);
+        return;
+    }
+    auto humanTurn = [from] {
+        if (auto* c = Peer<DeckManager>(*from, "DeckManager")) c->PlayTurnOne();
+    };
+    if (!dealOver) closing.OnStart(humanTurn);
+    if (newHand)
+        closing.OnComplete(smallTurn);
+    else if (dealOver)
+        closing.OnComplete(endOfTurn);
+}
+
 Routine GottenCardsManager::CardsGottenByIE() {
     co_await Wait(0.4);
     TableState& table = Run(*this).table;
@@ -88,41 +121,8 @@ Routine GottenCardsManager::CardsGottenByIE() {
     Tween closing = ScaleTo(pile, 1.0f, 0.2f);
     const int d = ChildCount(deckParent);
     const int h = playerCardHolder ? playerCardHolder->Object().ChildCount() : 0;
-    if (byPlayer) {
-        if (deck) deck->CardsAddToPlayer();
-        table.playerTurn = 2;
-        if (d >= 8 && h == 0)
-            closing.OnComplete([this] {
-                if (auto* c = Peer<SmallTurnManager>(*this, "SmallTurnManager")) c->SmallTurn();
-            });
-        else if (d > 0 || h > 0)
-            closing.OnStart([this] {
-                if (auto* c = Peer<ComputerPlayTurn>(*this, "ComputerPlayTurn"))
-                    c->FirstComputerTurn();
-            });
-        else
-            closing.OnComplete([this] {
-                if (auto* c = Peer<EndTurnManager>(*this, "EndTurnManager")) c->EndofTurn();
-            });
-    } else {
-        if (deck) deck->CardsAddToComp();
-        if (d >= 8 && h == 0) {
-            closing.OnStart([deck] {
-                if (deck) deck->PlayTurnOne();
-            });
-            closing.OnComplete([this] {
-                if (auto* c = Peer<SmallTurnManager>(*this, "SmallTurnManager")) c->SmallTurn();
-            });
-        } else if (d == 0 && h == 0) {
-            closing.OnComplete([this] {
-                if (auto* c = Peer<EndTurnManager>(*this, "EndTurnManager")) c->EndofTurn();
-            });
-        } else {
-            closing.OnStart([deck] {
-                if (deck) deck->PlayTurnOne();
-            });
-        }
-    }
+    if (deck) byPlayer ? deck->CardsAddToPlayer() : deck->CardsAddToComp();
+    HandOver(*this, closing, byPlayer, d, h);
     s.Append(std::move(closing));
     tweens.Play(std::move(s));
 

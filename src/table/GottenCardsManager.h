@@ -18,6 +18,12 @@ class GottenCardsManager : public Component {
 
     void CardsGottenBy();
     Routine CardsGottenByIE();
+
+    // What follows a take (a capture or a pişti), when the pile's closing pulse starts or ends:
+    // a new hand once both hands are empty and the deck holds one, else the next throw (the
+    // computer's after the human's take), else the end of the deal. `deck`: cards in the deck,
+    // `hands`: cards in both hands. `self` reaches the other components.
+    static void HandOver(const Component& self, Tween& closing, bool byHuman, int deck, int hands);
 };
 
 }  // namespace pisti

@@ -11,7 +11,9 @@ smaller: drawn from the SVG, they are sharper than the full picture scaled down.
 import argparse
 import concurrent.futures
 import json
+import math
 import os
+import re
 import subprocess
 import sys
 import time
@@ -50,11 +52,13 @@ def write_if_changed(path, data):
 SMALLER = (("Half", 0.5), ("Quarter", 0.25))
 
 
-def rasterise(rsvg, svg_path, png_path, zoom=1.0):
+def rasterise(rsvg, svg_path, png_path, zoom=1.0, size=None):
     os.makedirs(os.path.dirname(png_path), exist_ok=True)
     tmp = png_path + ".tmp"
     command = [rsvg, "-o", tmp, svg_path]
-    if zoom != 1.0:
+    if size:
+        command[1:1] = ["--width", str(size[0]), "--height", str(size[1])]
+    elif zoom != 1.0:
         command[1:1] = ["--zoom", str(zoom)]
     result = subprocess.run(command, capture_output=True, text=True)
     if result.returncode != 0:
@@ -63,31 +67,71 @@ def rasterise(rsvg, svg_path, png_path, zoom=1.0):
     return None
 
 
+def opaque_png(path):
+    """Whether the PNG at `path` has no alpha channel (the rasteriser writes opaque pictures so)."""
+    try:
+        with open(path, "rb") as f:
+            header = f.read(26)
+    except OSError:
+        return False
+    return len(header) == 26 and header[25] in (0, 2)
+
+
+def svg_size(svg):
+    m = re.search(r'<svg\b[^>]*?\bwidth="([0-9.]+)"[^>]*?\bheight="([0-9.]+)"', svg)
+    return (float(m.group(1)), float(m.group(2))) if m else None
+
+
+def smaller_size(svg, full_png, zoom):
+    """The exact size of an opaque picture's smaller drawing, where zooming would leave a last
+    row or column half covered (1125 / 2 = 562.5): it is stretched to whole pixels instead, so
+    it stays opaque (drawn without blending, known to hide what lies under it). None: zoom."""
+    size = svg_size(svg)
+    if not size or not opaque_png(full_png):
+        return None
+    w, h = size[0] * zoom, size[1] * zoom
+    if w.is_integer() and h.is_integer():
+        return None
+    return (math.ceil(w), math.ceil(h))
+
+
 def build_pictures(out, work, rsvg, jobs, only=None):
     pictures = all_pictures()
-    todo = []
+    full, changes = [], {}
     for path, svg in pictures.items():
         if only and not any(path.startswith(o) for o in only):
             continue
         svg_path = os.path.join(work, path + ".svg")
         png_path = os.path.join(out, path + ".png")
-        changed = write_if_changed(svg_path, svg)
-        if changed or not os.path.exists(png_path):
-            todo.append((svg_path, png_path, 1.0))
+        changes[path] = write_if_changed(svg_path, svg)
+        if changes[path] or not os.path.exists(png_path):
+            full.append((svg_path, png_path, 1.0, None))
+    errors = []
+
+    def run(todo):
+        with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+            for err in pool.map(lambda t: rasterise(rsvg, *t), todo):
+                if err:
+                    errors.append(err)
+
+    run(full)
+    # The smaller drawings once the full ones are known (opaque or not).
+    smaller = []
+    for path, changed in changes.items():
         if not path.startswith("Images/") or path.startswith("Images/AppIcon/"):
             continue
+        svg_path = os.path.join(work, path + ".svg")
+        full_png = os.path.join(out, path + ".png")
         for folder, zoom in SMALLER:
-            smaller = os.path.join(out, folder, path + ".png")
-            if changed or not os.path.exists(smaller):
-                todo.append((svg_path, smaller, zoom))
-    errors = []
-    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        for err in pool.map(lambda t: rasterise(rsvg, *t), todo):
-            if err:
-                errors.append(err)
+            png_path = os.path.join(out, folder, path + ".png")
+            size = smaller_size(pictures[path], full_png, zoom)
+            stale = size is not None and not opaque_png(png_path)  # drawn before the rule above
+            if changed or stale or not os.path.exists(png_path):
+                smaller.append((svg_path, png_path, zoom, size))
+    run(smaller)
     if errors:
         raise SystemExit("build_content: rsvg-convert failed:\n" + "\n".join(errors))
-    return pictures, len(todo)
+    return pictures, len(full) + len(smaller)
 
 
 def write_manifest(out, pictures):

@@ -2,7 +2,6 @@
 #include "platform/sdl/PictureCache.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -50,6 +49,8 @@ std::size_t PixelBytes(int width, int height) {
 }  // namespace
 
 namespace {
+// Rows of a one-colour picture's copies.
+constexpr int kUniformRows = 16;
 // Frames a picture is drawn larger than its drawing before the larger one is loaded.
 constexpr std::uint64_t kLargerFrames = 30;
 // Frames a source for turning is kept unused (a card that came to rest is drawn from a copy
@@ -96,7 +97,7 @@ void PictureCache::LetGo(Entry& entry) {
 }
 
 void PictureCache::LetGoCopies(Entry& entry) {
-    for (SizedCopy& c : entry.copies) DestroyCopy(c.texture, c.width, c.height);
+    for (SizedCopy& c : entry.copies) DestroyCopy(c.texture, c.width, c.Rows());
     for (TurnedCopy& c : entry.turned) DestroyCopy(c.texture, c.textureWidth, c.textureHeight);
     for (SpinCopy& c : entry.spins) FreeSpinSource(c);
     entry.copies.clear();
@@ -105,15 +106,15 @@ void PictureCache::LetGoCopies(Entry& entry) {
 }
 
 namespace {
-// Whether every pixel is the same.
-bool Uniform(const SDL_Surface* surface) {
-    const int bpp = surface->format->BytesPerPixel;
-    const auto* base = static_cast<const Uint8*>(surface->pixels);
-    for (int x = 1; x < surface->w; ++x)
-        if (std::memcmp(base, base + x * bpp, static_cast<std::size_t>(bpp)) != 0) return false;
-    const auto rowBytes = static_cast<std::size_t>(surface->w * bpp);
-    for (int y = 1; y < surface->h; ++y)
-        if (std::memcmp(base, base + y * surface->pitch, rowBytes) != 0) return false;
+// Whether every pixel of w x h 32-bit pixels is the same.
+bool Uniform(const void* pixels, int pitch, int w, int h) {
+    const auto* base = static_cast<const Uint8*>(pixels);
+    for (int x = 1; x < w; ++x)
+        if (std::memcmp(base, base + x * 4, 4) != 0) return false;
+    const auto rowBytes = static_cast<std::size_t>(w) * 4;
+    for (int y = 1; y < h; ++y)
+        if (std::memcmp(base, base + static_cast<std::ptrdiff_t>(y) * pitch, rowBytes) != 0)
+            return false;
     return true;
 }
 }  // namespace
@@ -130,78 +131,99 @@ constexpr std::size_t kDropOriginalBytes = 1u << 20;
 bool PictureCache::LoadOriginal(Entry& entry, bool decoded) {
     std::optional<PictureDecoder::Decoded> ahead;
     if (decoder_ && decoded) ahead = decoder_->Take(entry.path);
-    if (ahead && ahead->surface && ahead->level != entry.level) {  // decoded for another size
-        SDL_FreeSurface(ahead->surface);
+    if (ahead && (!ahead->surface || ahead->level != entry.level)) {
+        // Decoded for another size, or it failed there: read here.
+        if (ahead->surface) SDL_FreeSurface(ahead->surface);
+        SDL_ClearError();
         ahead.reset();
     }
-    if (!ahead || !ahead->surface) {
-        if (ahead) SDL_ClearError();
-        ahead = PictureDecoder::Decoded{};
-        ahead->level = entry.level;
-        if (SDL_Surface* loaded = LoadPicture(assetsDir_, entry.path, ahead->level)) {
-            ahead->opaque =
-                !SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) && !loaded->format->palette;
-            ahead->surface = loaded;
-        }
+    if (ahead) return FromSurface(entry, *ahead);
+    if (!software_) {
+        PictureDecoder::Decoded loaded;
+        loaded.level = entry.level;
+        loaded.surface =
+            LoadPicture(assetsDir_, entry.path, loaded.level, pixelFormat_, loaded.opaque);
+        return loaded.surface && FromSurface(entry, loaded);
     }
-    SDL_Surface* surface = ahead->surface;
-    if (!surface) return false;
-    entry.opaque = ahead->opaque;
-    entry.level = ahead->level;
-    const bool plain = !surface->format->palette && !SDL_HasColorKey(surface);
-    if (software_ && plain && PixelBytes(surface->w, surface->h) >= kDropOriginalBytes &&
-        Uniform(surface)) {
-        // One colour all over (a dimming cover): a few pixels of it draw the same.
+    // Straight into the streaming texture that keeps its pixels: no decoded copy on the way.
+    PngFile png;
+    int level = entry.level;
+    if (!OpenPicture(assetsDir_, entry.path, level, png)) return false;
+    entry.level = level;
+    entry.opaque = png.Opaque();
+    const int w = png.Width(), h = png.Height();
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_STREAMING, w, h);
+    void* pixels = nullptr;
+    int pitch = 0;
+    bool read = texture && SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0;
+    if (read) {
+        read = png.Read(pixels, pitch, pixelFormat_);
         Uint32 colour = 0;
-        if (SDL_ConvertPixels(1, 1, surface->format->format, surface->pixels, surface->pitch,
-                              pixelFormat_, &colour, 4) == 0) {
-            constexpr int kSide = 8;
-            entry.texture =
-                SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
-            const std::vector<Uint32> pixels(kSide * kSide, colour);
-            if (entry.texture &&
-                SDL_UpdateTexture(entry.texture, nullptr, pixels.data(), kSide * 4) == 0) {
-                entry.uniform = true;
-                entry.colour = colour;
-                Loaded(entry, surface, PixelBytes(kSide, kSide));
-                return true;
-            }
-            if (entry.texture) SDL_DestroyTexture(entry.texture);
-            entry.texture = nullptr;
-        }
-    }
-    if (software_ && plain && surface->format->format != pixelFormat_) {
-        // Converted straight into the texture: no third copy of a large picture on the way.
-        entry.texture = SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_STREAMING,
-                                          surface->w, surface->h);
-        void* pixels = nullptr;
-        int pitch = 0;
-        bool converted =
-            entry.texture && SDL_LockTexture(entry.texture, nullptr, &pixels, &pitch) == 0;
-        if (converted) {
-            converted =
-                SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
-                                  surface->pitch, pixelFormat_, pixels, pitch) == 0;
-            SDL_UnlockTexture(entry.texture);
-        }
-        if (converted) {
-            entry.readable = true;
-            Loaded(entry, surface, PixelBytes(surface->w, surface->h));
+        const bool uniform =
+            read && PixelBytes(w, h) >= kDropOriginalBytes && Uniform(pixels, pitch, w, h);
+        if (uniform) std::memcpy(&colour, pixels, 4);
+        SDL_UnlockTexture(texture);
+        if (uniform && MakeUniform(entry, colour, w, h)) {
+            SDL_DestroyTexture(texture);
             return true;
         }
-        if (entry.texture) SDL_DestroyTexture(entry.texture);
-        entry.texture = nullptr;
     }
+    if (!read) {
+        if (texture) SDL_DestroyTexture(texture);
+        entry.width = w;
+        entry.height = h;
+        return false;
+    }
+    entry.texture = texture;
+    entry.readable = true;
+    Loaded(entry, w, h, PixelBytes(w, h));
+    return true;
+}
+
+// One colour all over (a dimming cover): a few pixels of it draw the same.
+bool PictureCache::MakeUniform(Entry& entry, std::uint32_t colour, int w, int h) {
+    constexpr int kSide = 8;
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
+    const std::vector<Uint32> pixels(kSide * kSide, colour);
+    if (!texture || SDL_UpdateTexture(texture, nullptr, pixels.data(), kSide * 4) != 0) {
+        if (texture) SDL_DestroyTexture(texture);
+        return false;
+    }
+    entry.texture = texture;
+    entry.uniform = true;
+    entry.colour = colour;
+    Loaded(entry, w, h, PixelBytes(kSide, kSide));
+    return true;
+}
+
+// A picture decoded into a surface of the canvas's format (ahead of time, or for the
+// accelerated renderer); the surface is freed.
+bool PictureCache::FromSurface(Entry& entry, const PictureDecoder::Decoded& decoded) {
+    SDL_Surface* surface = decoded.surface;
+    entry.opaque = decoded.opaque;
+    entry.level = decoded.level;
+    const int w = surface->w, h = surface->h;
     if (surface->format->format != pixelFormat_) {
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, pixelFormat_, 0);
         SDL_FreeSurface(surface);
         surface = converted;
+        if (!surface) return false;
     }
-    if (!surface) return false;
+    if (software_ && PixelBytes(w, h) >= kDropOriginalBytes &&
+        Uniform(surface->pixels, surface->pitch, w, h)) {
+        Uint32 colour = 0;
+        std::memcpy(&colour, surface->pixels, 4);
+        if (MakeUniform(entry, colour, w, h)) {
+            SDL_FreeSurface(surface);
+            return true;
+        }
+    }
     if (software_) {
         // Streaming: its pixels stay readable for the copies made in advance.
-        entry.texture = SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_STREAMING,
-                                          surface->w, surface->h);
+        entry.texture =
+            SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_STREAMING, w, h);
         if (entry.texture &&
             SDL_UpdateTexture(entry.texture, nullptr, surface->pixels, surface->pitch) != 0) {
             SDL_DestroyTexture(entry.texture);
@@ -211,21 +233,20 @@ bool PictureCache::LoadOriginal(Entry& entry, bool decoded) {
     } else {
         entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     }
+    SDL_FreeSurface(surface);
     if (!entry.texture) {
-        entry.width = surface->w;
-        entry.height = surface->h;
-        SDL_FreeSurface(surface);
+        entry.width = w;
+        entry.height = h;
         return false;
     }
-    Loaded(entry, surface, PixelBytes(surface->w, surface->h));
+    Loaded(entry, w, h, PixelBytes(w, h));
     return true;
 }
 
-// The picture's texture is in: it takes the size of `surface` (then freed), and `bytes` count.
-void PictureCache::Loaded(Entry& entry, SDL_Surface* surface, std::size_t bytes) {
-    entry.width = surface->w;
-    entry.height = surface->h;
-    SDL_FreeSurface(surface);
+// The picture's texture is in, w x h pixels, holding `bytes`.
+void PictureCache::Loaded(Entry& entry, int w, int h, std::size_t bytes) {
+    entry.width = w;
+    entry.height = h;
     SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
     entry.ownBytes = bytes;
     bytes_ += bytes;
@@ -252,7 +273,7 @@ constexpr std::size_t kLetGoBytes = 256u << 10;
 std::size_t HeldBytes(const PictureCache::Entry& entry) {
     std::size_t bytes = entry.texture ? entry.ownBytes : 0;
     for (const auto& c : entry.copies)
-        if (c.texture) bytes += PixelBytes(c.width, c.height);
+        if (c.texture) bytes += PixelBytes(c.width, c.Rows());
     for (const auto& c : entry.turned)
         if (c.texture) bytes += PixelBytes(c.textureWidth, c.textureHeight);
     for (const auto& c : entry.spins)
@@ -266,13 +287,18 @@ std::size_t HeldBytes(const PictureCache::Entry& entry) {
 // when uncovered.
 void PictureCache::LetGoHidden() {
     for (auto& [path, entry] : entries_) {
-        if (entry.hidden || entry.uniform || !entry.readable || frame_ - entry.lastUsed > 2 ||
-            frame_ - entry.drawn <= kHiddenFrames || HeldBytes(entry) < kLetGoBytes)
-            continue;
-        LetGo(entry);
-        entry.dropped = true;
-        entry.hidden = true;
+        if (frame_ - entry.lastUsed > 2 || frame_ - entry.drawn <= kHiddenFrames) continue;
+        LetGoHidden(entry);
     }
+}
+
+bool PictureCache::LetGoHidden(Entry& entry) {
+    if (entry.hidden || entry.uniform || !entry.readable || HeldBytes(entry) < kLetGoBytes)
+        return false;
+    LetGo(entry);
+    entry.dropped = true;
+    entry.hidden = true;
+    return true;
 }
 
 void PictureCache::DropOriginals() {
@@ -395,30 +421,6 @@ void Tint(SDL_Surface* surface, std::uint32_t tint) {
 }
 }  // namespace
 
-SDL_Texture* PictureCache::FilledTexture(int w, int h, std::uint32_t colour, std::uint32_t tint) {
-    SDL_PixelFormat* format = SDL_AllocFormat(pixelFormat_);
-    if (!format) return nullptr;
-    if (tint != kUntinted) colour = TintTables(format, tint)(colour);
-    SDL_FreeFormat(format);
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_STREAMING, w, h);
-    if (!texture) return nullptr;
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
-        SDL_DestroyTexture(texture);
-        return nullptr;
-    }
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + y * pitch);
-        std::fill(row, row + w, colour);
-    }
-    SDL_UnlockTexture(texture);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    bytes_ += PixelBytes(w, h);
-    return texture;
-}
-
 PictureCache::SizedCopy* PictureCache::CopyAt(Entry& entry, int iw, int ih, std::uint32_t tint) {
     auto copy = std::find_if(entry.copies.begin(), entry.copies.end(), [&](const SizedCopy& c) {
         return c.width == iw && c.height == ih && c.tint == tint;
@@ -428,37 +430,46 @@ PictureCache::SizedCopy* PictureCache::CopyAt(Entry& entry, int iw, int ih, std:
             auto oldest = std::min_element(
                 entry.copies.begin(), entry.copies.end(),
                 [](const SizedCopy& a, const SizedCopy& b) { return a.lastUsed < b.lastUsed; });
-            DestroyCopy(oldest->texture, oldest->width, oldest->height);
+            DestroyCopy(oldest->texture, oldest->width, oldest->Rows());
             entry.copies.erase(oldest);
         }
-        entry.copies.push_back({iw, ih, tint, nullptr, 0, 0});
+        entry.copies.push_back({iw, ih, tint, nullptr, 0, 0, 0});
         copy = entry.copies.end() - 1;
     }
     if (copy->lastUsed != frame_) ++copy->hits;
     copy->lastUsed = frame_;
-    if (!copy->texture && copy->hits >= 3 && entry.uniform) {
-        // What stretching and tinting it would give, filled straight into the texture: a
-        // dimming cover over a full HD window is 8 MB, made in the frame its popup opens.
-        copy->texture = FilledTexture(iw, ih, entry.colour, tint);
-        return &*copy;
-    }
     if (!copy->texture && copy->hits >= 3) {  // steady for three frames: worth a copy
-        SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, iw, ih, 32, pixelFormat_);
+        // One colour all over: a strip of rows, put down row after row, lands the same pixels
+        // as a whole copy would (a dimming cover over the whole window holds a few kilobytes).
+        const int rows = entry.uniform ? std::min(ih, kUniformRows) : ih;
+        SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, iw, rows, 32, pixelFormat_);
         bool made = false;
-        if (SDL_Surface* pixels = sized ? LockPixels(entry) : nullptr) {
+        if (sized && entry.uniform) {  // what stretching it would give
+            made = SDL_FillRect(sized, nullptr, entry.colour) == 0;
+            copy->rows = rows;
+        } else if (SDL_Surface* pixels = sized ? LockPixels(entry) : nullptr) {
             made = SDL_SoftStretchLinear(pixels, nullptr, sized, nullptr) == 0;
             UnlockPixels(entry, pixels);
         }
         if (made && tint != kUntinted) Tint(sized, tint);
         if (made) copy->texture = CopyTexture(sized);
         if (sized) SDL_FreeSurface(sized);
+        // A large opaque picture (a background) is drawn at one size: once its copy is made,
+        // the picture itself would only be a second copy of the same screenful.
+        if (copy->texture && entry.opaque && !entry.uniform && entry.texture &&
+            entry.ownBytes >= kDropOriginalBytes) {
+            DestroyCopy(entry.texture, entry.ownBytes);
+            entry.texture = nullptr;
+            entry.dropped = true;
+        }
     }
     return &*copy;
 }
 
 SDL_Texture* PictureCache::TextureAt(Entry& entry, float w, float h, std::uint32_t& tint,
-                                     bool& exact) {
+                                     bool& exact, int* rows) {
     exact = false;
+    if (rows) *rows = 0;
     if (!entry.readable && !entry.uniform) return Original(entry);
     const int iw = static_cast<int>(std::lround(w)), ih = static_cast<int>(std::lround(h));
     if (iw <= 0 || ih <= 0 || iw > 4096 || ih > 4096) return Original(entry);
@@ -473,12 +484,13 @@ SDL_Texture* PictureCache::TextureAt(Entry& entry, float w, float h, std::uint32
                     return c.width == iw && c.height == ih && c.tint == kUntinted;
                 });
             if (plain != entry.copies.end() && plain->texture && frame_ - plain->lastUsed > 3) {
-                DestroyCopy(plain->texture, plain->width, plain->height);
+                DestroyCopy(plain->texture, plain->width, plain->Rows());
                 entry.copies.erase(plain);
                 baked = CopyAt(entry, iw, ih, tint);  // the vector moved
             }
             tint = kUntinted;
             exact = true;
+            if (rows) *rows = baked->rows;
             return baked->texture;
         }
     }
@@ -489,6 +501,7 @@ SDL_Texture* PictureCache::TextureAt(Entry& entry, float w, float h, std::uint32
     const SizedCopy* copy = CopyAt(entry, iw, ih, kUntinted);
     if (!copy->texture) return Original(entry);
     exact = true;
+    if (rows) *rows = copy->rows;
     return copy->texture;
 }
 

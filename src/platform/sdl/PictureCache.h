@@ -45,6 +45,9 @@ class PictureCache {
         SDL_Texture* texture = nullptr;  // null while only a candidate
         int hits = 0;
         std::uint64_t lastUsed = 0;
+        // A one-colour picture's copy is a strip of this many rows, put down row after row.
+        int rows = 0;
+        int Rows() const { return rows ? rows : height; }
     };
     // Likewise a picture drawn turned (or mirrored) the same way for a few frames gets a copy
     // turned in advance, which the software renderer then just blends, instead of rotating
@@ -126,8 +129,10 @@ class PictureCache {
     SDL_Texture* Original(Entry& entry);
     // The texture to draw at w x h output pixels with colour and alpha mods `tint`
     // (0xRRGGBBAA): a sized copy when there is one; `exact` says whether it has exactly that
-    // size. A copy with the tint baked in sets `tint` to kUntinted.
-    SDL_Texture* TextureAt(Entry& entry, float w, float h, std::uint32_t& tint, bool& exact);
+    // size. A copy with the tint baked in sets `tint` to kUntinted. `rows` (if given): when
+    // not 0, the texture is a strip of that many rows to put down again and again.
+    SDL_Texture* TextureAt(Entry& entry, float w, float h, std::uint32_t& tint, bool& exact,
+                           int* rows = nullptr);
     // The turned copy for a picture of w x h output pixels whose pixel axes land along
     // (turn[0], turn[1]) and (turn[2], turn[3]); null until it has been steady.
     const TurnedCopy* TurnedAt(Entry& entry, int w, int h, const float turn[4]);
@@ -152,6 +157,8 @@ class PictureCache {
     // memory goes back to the system.
     void DropOriginals();
     void LetGoHidden();
+    // Lets go of this hidden picture's pixels now, if it holds enough for that; whether it did.
+    bool LetGoHidden(Entry& entry);
     void Trim();
     // Over the budget, pictures the current frame did not draw go.
     void Evict();
@@ -165,12 +172,12 @@ class PictureCache {
     bool LoadOriginal(Entry& entry, bool decoded);
     void LetGo(Entry& entry);        // every pixel it holds
     void LetGoCopies(Entry& entry);  // its sized, turned and turning copies
-    void Loaded(Entry& entry, SDL_Surface* surface, std::size_t bytes);
+    bool FromSurface(Entry& entry, const PictureDecoder::Decoded& decoded);
+    bool MakeUniform(Entry& entry, std::uint32_t colour, int w, int h);
+    void Loaded(Entry& entry, int w, int h, std::size_t bytes);
     // The picture's own pixels, for making copies; null when they can't be read.
     SDL_Surface* LockPixels(Entry& entry);
     void UnlockPixels(Entry& entry, SDL_Surface* pixels);
-    // A texture of w x h all `colour` (the picture's format), tinted by `tint` (0xRRGGBBAA).
-    SDL_Texture* FilledTexture(int w, int h, std::uint32_t colour, std::uint32_t tint);
     SDL_Texture* CopyTexture(SDL_Surface* surface);  // counted in bytes_
     void DestroyCopy(SDL_Texture* texture, int width, int height);
     void DestroyCopy(SDL_Texture* texture, std::size_t bytes);

@@ -2,12 +2,10 @@
 #include "platform/sdl/PictureFiles.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 
 #include "platform/headless/Headless.h"
-#include "platform/sdl/PictureLoad.h"
 
 namespace pisti {
 
@@ -35,12 +33,28 @@ std::string PictureFile(const std::string& assetsDir, const std::string& path, i
     return assetsDir + kFolders[std::clamp(level, 0, 2)] + path + ".png";
 }
 
-SDL_Surface* LoadPicture(const std::string& assetsDir, const std::string& path, int& level) {
+bool OpenPicture(const std::string& assetsDir, const std::string& path, int& level, PngFile& png) {
     for (; level > 0; --level)
-        if (SDL_Surface* loaded = LoadPictureFile(PictureFile(assetsDir, path, level)))
-            return loaded;
+        if (png.Open(PictureFile(assetsDir, path, level))) return true;
     SDL_ClearError();
-    return LoadPictureFile(PictureFile(assetsDir, path, 0));
+    return png.Open(PictureFile(assetsDir, path, 0));
+}
+
+SDL_Surface* LoadPicture(const std::string& assetsDir, const std::string& path, int& level,
+                         std::uint32_t pixelFormat, bool& opaque) {
+    PngFile png;
+    if (!OpenPicture(assetsDir, path, level, png)) return nullptr;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, png.Width(), png.Height(), 32, pixelFormat);
+    if (!surface) return nullptr;
+    if (!png.Read(surface->pixels, surface->pitch, pixelFormat)) {
+        const std::string error = PictureFile(assetsDir, path, level) + ": " + SDL_GetError();
+        SDL_FreeSurface(surface);
+        SDL_SetError("%s", error.c_str());
+        return nullptr;
+    }
+    opaque = png.Opaque();
+    return surface;
 }
 
 namespace {
@@ -48,11 +62,7 @@ PictureDecoder::Decoded Decode(const std::string& assetsDir, const std::string& 
                                std::uint32_t pixelFormat, int level) {
     PictureDecoder::Decoded out;
     out.level = level;
-    if (SDL_Surface* loaded = LoadPicture(assetsDir, path, out.level)) {
-        out.opaque = !SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) && !loaded->format->palette;
-        out.surface = SDL_ConvertSurfaceFormat(loaded, pixelFormat, 0);
-        SDL_FreeSurface(loaded);
-    }
+    out.surface = LoadPicture(assetsDir, path, out.level, pixelFormat, out.opaque);
     return out;
 }
 }  // namespace

@@ -12,8 +12,7 @@
 #include <unordered_map>
 
 #include "platform/Services.h"
-
-struct SDL_Surface;
+#include "platform/sdl/PictureLoad.h"
 
 namespace pisti {
 
@@ -39,8 +38,11 @@ int PictureLevel(float scale);
 // The file of a picture's drawing at `level`.
 std::string PictureFile(const std::string& assetsDir, const std::string& path, int level);
 
-// Decodes the drawing at `level`, or the next larger one there is (`level` says which).
-SDL_Surface* LoadPicture(const std::string& assetsDir, const std::string& path, int& level);
+// Opens the drawing at `level`, or the next larger one there is (`level` says which).
+bool OpenPicture(const std::string& assetsDir, const std::string& path, int& level, PngFile& png);
+// Decodes it into a new surface in `pixelFormat`; `opaque` says whether it has no transparency.
+SDL_Surface* LoadPicture(const std::string& assetsDir, const std::string& path, int& level,
+                         std::uint32_t pixelFormat, bool& opaque);
 
 // Decodes picture files on threads of their own ahead of their first draw (the first screen's
 // while the window opens). A picture is decoded here once, taken once, then forgotten.

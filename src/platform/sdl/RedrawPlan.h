@@ -33,6 +33,7 @@ struct Blit {
     const SDL_Surface* source = nullptr;
     bool blend = true;
     bool flip = false;
+    int rows = 0;  // Pixels: the texture is a strip of this many rows, put down to fill h
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
     float x = 0, y = 0, w = 0, h = 0;
     double angle = 0;
@@ -50,8 +51,8 @@ struct Blit {
     }
     bool Alike(const Blit& o) const {
         return texture == o.texture && source == o.source && mode == o.mode && blend == o.blend &&
-               flip == o.flip && r == o.r && g == o.g && b == o.b && a == o.a && x == o.x &&
-               y == o.y && w == o.w && h == o.h && angle == o.angle;
+               flip == o.flip && rows == o.rows && r == o.r && g == o.g && b == o.b && a == o.a &&
+               x == o.x && y == o.y && w == o.w && h == o.h && angle == o.angle;
     }
 };
 

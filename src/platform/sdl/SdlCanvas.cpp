@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <unordered_set>
 
 #include "platform/sdl/Turning.h"
 
@@ -186,8 +187,9 @@ void SdlCanvas::DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec
         }
     }
     bool exact = false;
+    int rows = 0;
     std::uint32_t tint = Rgb(color) << 8 | Channel(color.a);
-    if (picture) texture = pictures_.TextureAt(*picture, w, h, tint, exact);
+    if (picture) texture = pictures_.TextureAt(*picture, w, h, tint, exact, &rows);
     if (bookkeepingOnly || !texture) return;
     const bool solid = Channel(color.a) == 255;
     Blit& blit = NewBlit(tint == PictureCache::kUntinted ? Color{1, 1, 1, 1} : color);
@@ -204,6 +206,7 @@ void SdlCanvas::DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec
     blit.x = dst.x, blit.y = dst.y, blit.w = dst.w, blit.h = dst.h;
     if (std::fabs(degrees) < 0.01 && !mirrored) {
         blit.mode = exact ? Blit::Mode::Pixels : Blit::Mode::Sized;
+        if (exact) blit.rows = rows;
         blit.x0 = static_cast<int>(std::floor(dst.x)) - 1;
         blit.y0 = static_cast<int>(std::floor(dst.y)) - 1;
         blit.x1 = static_cast<int>(std::ceil(dst.x + dst.w)) + 1;
@@ -249,6 +252,19 @@ void SdlCanvas::Run(const Blit& blit) {
     SDL_SetTextureAlphaMod(blit.texture, blit.a);
     SDL_SetTextureBlendMode(blit.texture, blit.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     const SDL_FRect dst{blit.x, blit.y, blit.w, blit.h};
+    if (blit.mode == Blit::Mode::Pixels && blit.rows > 0) {
+        // A strip of one colour, put down row after row where the clip lets it show.
+        const float top = std::max(blit.y, static_cast<float>(clip_.y));
+        const float bottom = std::min(blit.y + blit.h, static_cast<float>(clip_.y + clip_.h));
+        const float step = static_cast<float>(blit.rows);
+        for (float y = blit.y + std::floor((top - blit.y) / step) * step; y < bottom; y += step) {
+            const float n = std::min(step, blit.y + blit.h - y);
+            const SDL_Rect src{0, 0, static_cast<int>(blit.w), static_cast<int>(n)};
+            const SDL_FRect part{blit.x, y, blit.w, n};
+            SDL_RenderCopyF(renderer_, blit.texture, &src, &part);
+        }
+        return;
+    }
     if (blit.mode == Blit::Mode::Turned)
         SDL_RenderCopyExF(renderer_, blit.texture, nullptr, &dst, blit.angle, nullptr,
                           blit.flip ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
@@ -454,6 +470,12 @@ void SdlCanvas::Cull(DrawList& list, int outputWidth, int outputHeight) {
     std::vector<bool> keep(items.size(), true);
     std::vector<std::array<float, 4>> covers;  // opaque output rectangles over the current item
     bool any = false;
+    // Under a cover of the whole output (an advertisement, a page over the table) nothing can
+    // show for a while: what it hides, shown until now, lets go of its pixels at once, before
+    // that cover's own copies are made, so the two are not held together.
+    bool wholeCovered = false;
+    const float outW = view_.w + 2 * view_.x, outH = view_.h + 2 * view_.y;
+    std::vector<std::pair<std::size_t, PictureEntry*>> wholeHidden;
     for (std::size_t i = items.size(); i-- > 0;) {
         const DrawItem& item = items[i];
         float box[4];
@@ -465,7 +487,9 @@ void SdlCanvas::Cull(DrawList& list, int outputWidth, int outputHeight) {
         if (!keep[i] && item.kind == DrawItem::Kind::Picture) {
             // Its copies age as if it were drawn, so it looks the same when uncovered.
             PictureEntry* p = pictures_.Get(item.picture->path, DrawnScale(item, view_));
-            if (p && !p->hidden)
+            if (p && !p->hidden && wholeCovered)
+                wholeHidden.push_back({i, p});
+            else if (p && !p->hidden)
                 DrawQuad(p->texture, item.world, {0, 0}, item.size, item.color, p, true);
         }
         if (!keep[i] || item.kind != DrawItem::Kind::Picture || item.color.a < 1) continue;
@@ -487,6 +511,24 @@ void SdlCanvas::Cull(DrawList& list, int outputWidth, int outputHeight) {
         covers.push_back({left + picture->interiorX0 * sx + mx, top + picture->interiorY0 * sy + my,
                           left + picture->interiorX1 * sx - mx,
                           top + picture->interiorY1 * sy - my});
+        if (left + picture->interiorX0 * sx <= 0.5f && top + picture->interiorY0 * sy <= 0.5f &&
+            left + picture->interiorX1 * sx >= outW - 0.5f &&
+            top + picture->interiorY1 * sy >= outH - 0.5f)
+            wholeCovered = true;
+    }
+    if (!wholeHidden.empty()) {
+        // Not a picture that also shows above the cover (its logo, its buttons).
+        std::unordered_set<const PictureEntry*> shown;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (keep[i] && items[i].kind == DrawItem::Kind::Picture)
+                shown.insert(pictures_.Get(items[i].picture->path, DrawnScale(items[i], view_)));
+        for (const auto& [i, p] : wholeHidden) {
+            // Only what was shown before the cover came: a picture never shown yet is kept
+            // for the while a cover normally takes, in case the cover is brief.
+            if (p->hidden || (p->drawn && !shown.count(p) && pictures_.LetGoHidden(*p))) continue;
+            const DrawItem& item = items[i];
+            DrawQuad(p->texture, item.world, {0, 0}, item.size, item.color, p, true);
+        }
     }
     if (any) list.Keep(keep);
 }

@@ -440,8 +440,9 @@ def division_badge(number, size=120):
     c = size / 2
     body = (f'<polygon points="{star_points(c, c, c - 2, c - 12, n=12)}" fill="{shade(medal, 0.7)}"/>'
             f'<circle cx="{c}" cy="{c}" r="{c - 16}" fill="url(#m)" stroke="#ffffff" stroke-width="4"/>'
-            + text(c, c + 20, str(number), 56, "#ffffff", FONT_DISPLAY, "bold", "middle",
-                   f'stroke="{shade(medal, 0.5)}" stroke-width="2"'))
+            # Engraved: dark ink reads on the bright silver and gold medals as on the bronze.
+            + text(c, c + 20, str(number), 56, shade(medal, 0.22), FONT_DISPLAY, "bold", "middle",
+                   'stroke="#ffffff" stroke-opacity="0.35" stroke-width="1.5"'))
     return document(size, size, body, defs)
 
 
