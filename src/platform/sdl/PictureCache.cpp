@@ -400,7 +400,6 @@ void PictureCache::Evict(std::size_t incoming) {
 }
 
 namespace {
-// What SDL's colour and alpha mods would make of each pixel, baked in.
 // Each channel times its part of `tint` (0xRRGGBBAA) / 255, by tables: the same sums as
 // working each pixel out, without a division apiece.
 struct TintTables {
@@ -422,6 +421,7 @@ struct TintTables {
     }
 };
 
+// What SDL's colour and alpha mods would make of each pixel, baked in.
 void Tint(SDL_Surface* surface, std::uint32_t tint) {
     const TintTables tinted(surface->format, tint);
     for (int y = 0; y < surface->h; ++y) {
