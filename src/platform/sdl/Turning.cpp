@@ -78,16 +78,16 @@ namespace {
 constexpr Uint32 kLanes = 0x00FF00FFu;  // two channels of a pixel, 16 bits apart
 
 // Both lanes: (a * (128 - f) + b * f) / 128, rounded (f in 0..128).
-inline Uint32 Lerp2(Uint32 a, Uint32 b, Uint32 f) {
+[[maybe_unused]] inline Uint32 Lerp2(Uint32 a, Uint32 b, Uint32 f) {
     return ((a * (128 - f) + b * f + 0x00400040u) >> 7) & kLanes;
 }
 // Both lanes times m / 255, rounded (m in 0..255).
-inline Uint32 Scale2(Uint32 lanes, Uint32 m) {
+[[maybe_unused]] inline Uint32 Scale2(Uint32 lanes, Uint32 m) {
     const Uint32 x = lanes * m + 0x00800080u;
     return ((x + ((x >> 8) & kLanes)) >> 8) & kLanes;
 }
 // Both lanes held to 255.
-inline Uint32 Saturate2(Uint32 lanes) {
+[[maybe_unused]] inline Uint32 Saturate2(Uint32 lanes) {
     const Uint32 over = lanes & 0x01000100u;
     return (lanes | (over - (over >> 8))) & kLanes;
 }
