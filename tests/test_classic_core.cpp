@@ -2,7 +2,9 @@
 // The classic table and the rules core play the same match: whole seeded matches on the game
 // screen, every throw replayed on a rules::Table dealt from the screen's own deal, and at the
 // end of every deal the screen's scores, pişti counts and its account of the deal equal the
-// core's. Also the core's deal in two steps.
+// core's; the expert's every throw is the one it would choose from the core's view of its
+// seat. Also the core's deal in two steps.
+#include "opponent/ComputerChoice.h"
 #include "opponent/PistiManager.h"
 #include "test_play_support.h"
 #include "test_rules_support.h"
@@ -28,6 +30,16 @@ class CoreShadow {
             const rules::Card card = rules::CardOf(line.substr(line.find(' ') + 1));
             if (rules::HandsEmpty(core_)) rules::DealHands(core_);
             const int seat = human ? 0 : 1;
+            // The expert on this screen keeps its own memory of the table; it chooses what
+            // it would choose from the core's view of its seat.
+            if (!human && expert_) {
+                const ExpertView view = ViewFor(core_, 1);
+                const int choice = ChooseExpertCard(view);
+                ASSERT_GE(choice, 0);
+                EXPECT_EQ(view.hand[static_cast<std::size_t>(choice)], rules::CodeOf(card))
+                    << "the expert's choice after " << throws_ << " throws";
+                ++expertChoices_;
+            }
             ASSERT_TRUE(rules::CanThrow(core_, seat, card))
                 << line << " out of turn or hand (the core's turn: seat " << core_.turn << ")";
             rules::Throw(core_, seat, card);
@@ -47,6 +59,8 @@ class CoreShadow {
     bool Over() const { return over_; }
     int Deals() const { return deals_; }
     int Throws() const { return throws_; }
+    void Expert() { expert_ = true; }
+    int ExpertChoices() const { return expertChoices_; }
 
   private:
     // The deal the screen just laid, with the match's scores and leader carried on.
@@ -94,6 +108,8 @@ class CoreShadow {
     int deckBefore_ = 1;
     int deals_ = 0, throws_ = 0;
     bool over_ = false;
+    bool expert_ = false;
+    int expertChoices_ = 0;
 };
 
 TEST(ClassicTableOnTheCore, WholeMatchesAgreeDealByDeal) {
@@ -115,6 +131,7 @@ TEST(ClassicTableOnTheCore, WholeMatchesAgreeDealByDeal) {
             // The human throws after a pause of its own each match, up to 0.6 s.
             ASSERT_TRUE(LoadGame(*app, static_cast<float>(seed % 7) * 0.1f));
             CoreShadow shadow(*app, seed % 2 ? 1 : 0);
+            if (std::string(c.level) == "Expert") shadow.Expert();
             while (!shadow.Over() && app->Time() < 20 * 60 && !::testing::Test::HasFatalFailure()) {
                 app->Step(1.0 / 30);
                 shadow.Observe();
@@ -122,6 +139,8 @@ TEST(ClassicTableOnTheCore, WholeMatchesAgreeDealByDeal) {
             EXPECT_TRUE(shadow.Over()) << "still playing at " << app->Time();
             EXPECT_EQ(shadow.Throws(), 48 * shadow.Deals());
             deals += shadow.Deals();
+            if (shadow.Deals() > 0 && std::string(c.level) == "Expert")
+                EXPECT_EQ(shadow.ExpertChoices(), 24 * shadow.Deals());
         }
     }
     EXPECT_GT(deals, 24 * 2);  // matches of more than one deal were met

@@ -169,6 +169,11 @@ TEST_F(GiftsShown, APayoutCountsUpOnTheNextPageWithABalance) {
     EXPECT_EQ(Stored(), 3500);
     Load("TournamentPage");
     EXPECT_EQ(Drawn(), 3000);
+    // The coins leave the division's tile.
+    ObjRef coin = app_->Find("GiftCoin"), tile = app_->Find("Div1");
+    ASSERT_TRUE(coin && tile);
+    EXPECT_NEAR(coin->WorldPosition().x, tile->WorldPosition().x, 0.8f);
+    EXPECT_NEAR(coin->WorldPosition().y, tile->WorldPosition().y, 0.8f);
     ExpectCountedUp(Watch(), 3000, 1);
 
     CoinsManager::RunCase(*app_, CoinsManager::Payout::FinalWin);

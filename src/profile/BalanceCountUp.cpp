@@ -26,9 +26,9 @@ constexpr float kCoinFlight = 0.42f;
 
 }  // namespace
 
-void BalanceCountUp::Paid(App& app, int amount, ObjRef from) {
+void BalanceCountUp::Paid(App& app, int amount, ObjRef from, std::string fromName) {
     if (amount <= 0) return;
-    Run(app).profile.giftsToShow.push_back({amount, from, {}, false, 0});
+    Run(app).profile.giftsToShow.push_back({amount, from, std::move(fromName), {}, false, 0});
 }
 
 void BalanceCountUp::OnLoadLate() {
@@ -112,7 +112,9 @@ void BalanceCountUp::Release() {
     long long amount = 0;
     for (const PaidGift& gift : gifts) {
         amount += gift.amount;
-        Burst(gift.placed ? gift.fromAt : Vec3{0, 0, 0});
+        ObjRef named =
+            gift.placed || gift.fromName.empty() ? ObjRef{} : GetApp().Find(gift.fromName);
+        Burst(gift.placed ? gift.fromAt : named ? named->WorldPosition() : Vec3{0, 0, 0});
     }
     gifts.clear();
     counting_ = StillToCount() + amount;

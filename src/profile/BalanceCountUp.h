@@ -19,7 +19,9 @@ class BalanceCountUp : public Component {
 
     // Called by whatever pays a gift, after the store holds it: `from` is what it was paid
     // from (its popup's amount or button), empty when there is nothing to point at.
-    static void Paid(App& app, int amount, ObjRef from = {});
+    // A gift paid where no balance shows names what stands for it on the page that will count
+    // it up (`fromName`, found there by name; the page's middle when absent).
+    static void Paid(App& app, int amount, ObjRef from = {}, std::string fromName = {});
 
     void OnLoadLate() override;
     void OnFrame() override;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/Math.h"
@@ -11,10 +12,11 @@ namespace pisti {
 // A gift already in the stored balance that the top bar has not counted up to yet.
 struct PaidGift {
     int amount = 0;
-    ObjRef from;          // what it was paid from (its popup's amount or button); may be gone
-    Vec3 fromAt;          // where that stood last at rest
-    bool placed = false;  // fromAt known
-    float lastScale = 0;  // the source's drawn scale in the frame before, to see it at rest
+    ObjRef from;           // what it was paid from (its popup's amount or button); may be gone
+    std::string fromName;  // else what stands for it on a later screen ("Div3"), if there
+    Vec3 fromAt;           // where that stood last at rest
+    bool placed = false;   // fromAt known
+    float lastScale = 0;   // the source's drawn scale in the frame before, to see it at rest
 };
 
 // Class-level fields of this subsystem's components that live for the whole run.

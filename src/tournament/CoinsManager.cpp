@@ -55,8 +55,9 @@ void CoinsManager::RunCase(App& app, Payout outcome) {
     const std::optional<int> amount = PayoutFor(stageKey, outcome);
     if (!amount) return;
     UserPrefsContoller::SetEarnCoins(store, *amount);
-    // Paid on the table, which has no balance: the next page's top bar counts it up.
-    BalanceCountUp::Paid(app, *amount);
+    // Paid on the table, which has no balance: the next page's top bar counts it up, with the
+    // coins leaving the division's tile when that page is the tournament page.
+    BalanceCountUp::Paid(app, *amount, {}, UserPrefsContoller::GetTournamentDivison(store));
     Run(app).tournament.payoutAmount = *amount;
     store.Flush();
 }

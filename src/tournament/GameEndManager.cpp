@@ -428,7 +428,7 @@ void GameEndManager::DailyChallengeAction() {
     if (Prefs::DateListContains(wonDates, day)) return;
 
     Prefs::SetEarnCoins(store, 10000);
-    BalanceCountUp::Paid(GetApp(), 10000);
+    BalanceCountUp::Paid(GetApp(), 10000, {}, "DailyChallengePanel");
     if (auto* reward = GetApp().FindComponent<DailyRewardManager>())
         reward->ShowDailyRewardPopup();
     else
