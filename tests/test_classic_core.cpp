@@ -139,8 +139,9 @@ TEST(ClassicTableOnTheCore, WholeMatchesAgreeDealByDeal) {
             EXPECT_TRUE(shadow.Over()) << "still playing at " << app->Time();
             EXPECT_EQ(shadow.Throws(), 48 * shadow.Deals());
             deals += shadow.Deals();
-            if (shadow.Deals() > 0 && std::string(c.level) == "Expert")
+            if (std::string(c.level) == "Expert") {
                 EXPECT_EQ(shadow.ExpertChoices(), 24 * shadow.Deals());
+            }
         }
     }
     EXPECT_GT(deals, 24 * 2);  // matches of more than one deal were met
