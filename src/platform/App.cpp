@@ -459,7 +459,10 @@ ObjRef App::HitTest(Vec2 point) {
     auto visit = [&](auto&& self, GameObject& o, const Affine* parent) -> void {
         if (!o.ActiveSelf()) return;
         const Affine m = parent ? *parent * o.LocalMatrix() : o.LocalMatrix();
-        const bool taker = o.button || o.takesTaps || o.input;
+        bool taker = o.button || o.input;
+        if (!taker && o.takesTaps)
+            taker = std::none_of(o.Components().begin(), o.Components().end(),
+                                 [](const auto& c) { return c->LetsTapsThrough(); });
         if (taker) {
             if (auto size = WorldSize(o)) {
                 const Vec2 local = m.Inverse().Apply(point);

@@ -36,6 +36,9 @@ class Component {
     virtual bool AnswersTaps() const { return false; }
     // Whether keyboard focus may rest on the object (by default: whenever it answers taps).
     virtual bool TakesFocus() const { return AnswersTaps(); }
+    // Whether a tap catcher lets taps fall through to what lies beneath it for now (a card
+    // that is not the player's, drawn over the hand while it is dealt).
+    virtual bool LetsTapsThrough() const { return false; }
     // The window is asked to close; true holds it open (the component asks the player first).
     virtual bool OnCloseRequest() { return false; }
     // True while the component shows something over the whole game (an advertisement, a full

@@ -38,6 +38,9 @@ class Cards : public Component {
     // cards are thrown by keys 1-4, so focus passes over them.
     bool AnswersTaps() const override { return CanThrow(); }
     bool TakesFocus() const override { return false; }
+    // Only the player's own cards catch taps: a computer's card or the deck's, drawn over the
+    // hand while a deal flies out, lets the tap reach the player's card beneath it.
+    bool LetsTapsThrough() const override { return Object().Tag() != "Player"; }
     // A card of the hand can be dragged onto the middle: released over it, it is thrown as a
     // tap throws it; anywhere else it flies back. Out of turn it shakes, as a tap would.
     bool Draggable() const override { return Object().Tag() == "Player"; }
