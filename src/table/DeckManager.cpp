@@ -102,8 +102,12 @@ void DeckManager::ResetData() {
     table.hasGotbyCompNum = 0;
     table.hasGotbyPlayerNum = 0;
     table.firstFourCondition = true;
-    // A match left in the middle of a deal must not hand its middle points to the next one.
+    // A match left in the middle of a deal must not hand its middle points, its last throw
+    // or its last deal's end to the next one.
     table.pointsInTheMiddle = 0;
+    table.lastThrower = -1;
+    table.lastThrowTook = false;
+    table.dealEnd = {};
 }
 
 void DeckManager::PlayCards() {
