@@ -833,7 +833,7 @@ int main(int argc, char** argv) {
 #if defined(__GLIBC__)
     // Picture pixels are large and come and go: they are taken from the system and handed
     // straight back, instead of staying in the heap (and counted as the game's) once freed.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    mallopt(M_MMAP_THRESHOLD, 256 << 10);
 #endif
     return pisti::Main(argc, argv);
 }

@@ -360,17 +360,28 @@ void PictureCache::DestroyCopy(SDL_Texture* texture, std::size_t bytes) {
 
 // Over the budget, pictures this frame did not draw go, least recently drawn first (they are
 // decoded again when a screen needs them back).
-void PictureCache::Evict() {
-    while (bytes_ > budget_) {
+std::size_t PictureCache::Touch(const std::string& path) {
+    auto it = entries_.find(path);
+    if (it == entries_.end()) return 0;
+    Entry& entry = it->second;
+    entry.lastUsed = frame_;
+    return entry.dropped && !entry.texture ? PixelBytes(entry.width, entry.height) : 0;
+}
+
+void PictureCache::Evict(std::size_t incoming) {
+    if (bytes_ + incoming <= budget_) return;
+    while (bytes_ + incoming > budget_) {
         auto oldest = entries_.end();
         for (auto it = entries_.begin(); it != entries_.end(); ++it)
             if ((it->second.texture || it->second.dropped) && it->second.lastUsed != frame_ &&
                 (oldest == entries_.end() || it->second.lastUsed < oldest->second.lastUsed))
                 oldest = it;
-        if (oldest == entries_.end()) return;
+        if (oldest == entries_.end()) break;
         LetGo(oldest->second);
         entries_.erase(oldest);
     }
+    // The previous screen's pictures, as a new one comes: out of the heap before its copies.
+    Trim();
 }
 
 namespace {
@@ -700,8 +711,9 @@ void PictureCache::FindContent(Entry& entry) {
 
 void PictureCache::Trim() {
 #if defined(__GLIBC__)
-    // Large pictures freed stay in the heap, counted as resident, until given back.
-    if (freedSinceTrim_ >= (4u << 20)) malloc_trim(0);
+    // Pictures freed stay in the heap, counted as resident, until given back.
+    if (freedSinceTrim_ < (1u << 20)) return;
+    malloc_trim(0);
 #endif
     freedSinceTrim_ = 0;
 }

@@ -160,8 +160,12 @@ class PictureCache {
     // Lets go of this hidden picture's pixels now, if it holds enough for that; whether it did.
     bool LetGoHidden(Entry& entry);
     void Trim();
-    // Over the budget, pictures the current frame did not draw go.
-    void Evict();
+    // Over the budget, pictures the current frame did not draw go; `incoming`: bytes the frame
+    // is about to load, made room for first.
+    void Evict(std::size_t incoming = 0);
+    // The picture at `path` is drawn this frame; the bytes it will load again (its pixels were
+    // let go of), if any.
+    std::size_t Touch(const std::string& path);
 
     std::size_t Bytes() const { return bytes_; }
     void SetBudget(std::size_t bytes) { budget_ = bytes; }

@@ -476,11 +476,15 @@ void SdlCanvas::Cull(DrawList& list, int outputWidth, int outputHeight) {
     bool wholeCovered = false;
     const float outW = view_.w + 2 * view_.x, outH = view_.h + 2 * view_.y;
     std::vector<std::pair<std::size_t, PictureEntry*>> wholeHidden;
+    // What this frame loads back (a screen shown again after a cover): the pictures the last
+    // screen drew go first, so the two are not held together.
+    std::size_t incoming = 0;
     for (std::size_t i = items.size(); i-- > 0;) {
         const DrawItem& item = items[i];
         float box[4];
         float radius = 0;
-        if (!covers.empty() && Bounds(item, ppu, box, radius) && Hidden(box, radius, covers)) {
+        if (wholeCovered ||
+            (!covers.empty() && Bounds(item, ppu, box, radius) && Hidden(box, radius, covers))) {
             keep[i] = false;
             any = true;
         }
@@ -492,6 +496,8 @@ void SdlCanvas::Cull(DrawList& list, int outputWidth, int outputHeight) {
             else if (p && !p->hidden)
                 DrawQuad(p->texture, item.world, {0, 0}, item.size, item.color, p, true);
         }
+        if (keep[i] && item.kind == DrawItem::Kind::Picture)
+            incoming += pictures_.Touch(item.picture->path);
         if (!keep[i] || item.kind != DrawItem::Kind::Picture || item.color.a < 1) continue;
         // A cover: upright, not mirrored, large enough, with an opaque inside.
         const Affine& m = item.world;
@@ -511,9 +517,11 @@ void SdlCanvas::Cull(DrawList& list, int outputWidth, int outputHeight) {
         covers.push_back({left + picture->interiorX0 * sx + mx, top + picture->interiorY0 * sy + my,
                           left + picture->interiorX1 * sx - mx,
                           top + picture->interiorY1 * sy - my});
-        if (left + picture->interiorX0 * sx <= 0.5f && top + picture->interiorY0 * sy <= 0.5f &&
-            left + picture->interiorX1 * sx >= outW - 0.5f &&
-            top + picture->interiorY1 * sy >= outH - 0.5f)
+        // Opaque to its edges and over every output pixel: nothing below it shows at all.
+        constexpr float kEdge = 0.05f;
+        if (left + picture->interiorX0 * sx <= kEdge && top + picture->interiorY0 * sy <= kEdge &&
+            left + picture->interiorX1 * sx >= outW - kEdge &&
+            top + picture->interiorY1 * sy >= outH - kEdge)
             wholeCovered = true;
     }
     if (!wholeHidden.empty()) {
@@ -529,7 +537,9 @@ void SdlCanvas::Cull(DrawList& list, int outputWidth, int outputHeight) {
             const DrawItem& item = items[i];
             DrawQuad(p->texture, item.world, {0, 0}, item.size, item.color, p, true);
         }
+        pictures_.Trim();  // what was let go leaves the heap before the cover's copies come
     }
+    if (incoming) pictures_.Evict(incoming);
     if (any) list.Keep(keep);
 }
 
