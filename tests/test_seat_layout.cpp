@@ -139,6 +139,10 @@ TEST_P(SeatLayout, EveryWindowSizeAndLanguageLooksFinished) {
             app->SetViewSize(window.width, window.height);
             OffscreenCanvas canvas(window.width, window.height, PISTI_TEST_ASSETS, app->GetLog());
             ASSERT_TRUE(canvas.Ok());
+            // The matchmaking page names everyone at the table first.
+            ASSERT_TRUE(app->LoadScreenNow("MatchMakingPage"));
+            app->RunFor(1.5);
+            Check(*app, canvas, window, "matchmaking");
             ASSERT_TRUE(LoadGame(*app, 0.3f));
             auto* seats = app->FindComponent<SeatTableManager>();
             ASSERT_TRUE(seats && seats->Active());
