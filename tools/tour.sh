@@ -224,6 +224,19 @@ wait 0.8
 wait 900
 screenshot @-8-result.png
 S
+    # The summary over the middle at the end of a deal: two seats, four, two against two.
+    run summary "$size" "$lang" --screen Game --autoplay <<'S'
+wait 58.5
+expect active DealSummaryPanel yes
+screenshot @-1-two-seats.png
+S
+    for table in 4 2v2; do
+      run "summary-$table" "$size" "$lang" --screen Game --autoplay --table "$table" <<'S'
+wait 68.5
+expect active DealSummaryPanel yes
+screenshot @-1.png
+S
+    done
     run settings "$size" "$lang" --screen LandingPage <<'S'
 GIFTS
 tap SettingsButton

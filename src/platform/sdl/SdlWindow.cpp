@@ -269,7 +269,11 @@ void SdlWindow::ToggleFullscreen() {
     // Not every window system gives the old size back by itself (some report the screen's).
     if (full) {
         SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
-        if (windowed_.x && windowed_.y) SDL_SetWindowPosition(window_, *windowed_.x, *windowed_.y);
+        // The window system puts the frame's corner where asked, and the frame is back only
+        // after this call (so SDL cannot take it off): ask for the frame's place, or each
+        // return from fullscreen would move the window down by its title bar.
+        if (windowed_.x && windowed_.y)
+            SDL_SetWindowPosition(window_, *windowed_.x - frameLeft_, *windowed_.y - frameTop_);
     }
     stale_ = true;
 }
