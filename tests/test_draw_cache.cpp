@@ -210,5 +210,34 @@ TEST_F(DrawCache, UnderACoverOfTheWholeViewLetsGoAtOnceButKeepsWhatShowsAbove) {
     EXPECT_TRUE(shot.pixels == reference.pixels);
 }
 
+TEST_F(DrawCache, AOneColourCoverOverTheBudgetKeepsItsPixelsAndIsNotDecodedAgain) {
+    // The dimming behind a popup: one colour, large, shown, hidden, then shown again.
+    SavePicture("Dim", 600, 480, [](int, int) { return 0xA0101010u; });
+    WriteScene("S", R"({"objects": [
+        {"name": "Back", "scale": 9, "picture": "Images/Back"},
+        {"name": "Dim", "scale": [9, 16], "picture": {"path": "Images/Dim", "color": [255, 255, 255, 200]}}
+    ]})");
+    MakeTestApp();
+    ASSERT_TRUE(app().LoadScreenNow("S"));
+    Target a, b;
+    SdlCanvas tight(a.renderer, (dir_ / "assets").string(), app().GetLog());
+    tight.SetPictureBudget(1);  // nothing kept beyond the frame's own pictures
+    Run(tight, a.renderer, 5, true);
+    ObjRef dim = app().GetWorld().Find("Dim");
+    ASSERT_TRUE(dim);
+    dim->SetActive(false);
+    Run(tight, a.renderer, 5, true);
+    // Its file gone, it can only be drawn from what was kept.
+    std::filesystem::remove(dir_ / "assets/Images/Dim.png");
+    dim->SetActive(true);
+    const Shot again = Run(tight, a.renderer, 5, true);
+    dim->SetActive(false);
+    SavePicture("Dim", 600, 480, [](int, int) { return 0xA0101010u; });
+    dim->SetActive(true);
+    SdlCanvas fresh(b.renderer, (dir_ / "assets").string(), app().GetLog());
+    const Shot first = Run(fresh, b.renderer, 5, true);
+    EXPECT_TRUE(again.pixels == first.pixels);
+}
+
 }  // namespace
 }  // namespace pisti::testing

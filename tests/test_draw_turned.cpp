@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "EngineFixture.h"
@@ -71,8 +72,10 @@ class DrawTurned : public EngineFixture {
     }
 
     // What the canvas shows after `frames` draws of the screen, as RGBA bytes. spinOnTarget: large
-    // turning pictures are turned by the canvas, straight onto the target.
-    std::vector<Uint8> Draw(int frames, bool spinOnTarget = false) {
+    // turning pictures are turned by the canvas, straight onto the target. beforeFrame: called
+    // with the frame's number before it is drawn.
+    std::vector<Uint8> Draw(int frames, bool spinOnTarget = false,
+                            const std::function<void(int)>& beforeFrame = {}) {
         SDL_Surface* target =
             SDL_CreateRGBSurfaceWithFormat(0, 270, 480, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
@@ -82,7 +85,13 @@ class DrawTurned : public EngineFixture {
             if (spinOnTarget) canvas.SetTarget(target);
             DrawList list;
             list.Build(app().GetWorld(), app().Pictures());
-            for (int i = 0; i < frames; ++i) canvas.Draw(list, 270, 480);
+            for (int i = 0; i < frames; ++i) {
+                if (beforeFrame) {
+                    beforeFrame(i);
+                    list.Build(app().GetWorld(), app().Pictures());
+                }
+                canvas.Draw(list, 270, 480);
+            }
             SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), 270 * 4);
         }
         SDL_DestroyRenderer(renderer);
@@ -135,6 +144,32 @@ TEST_F(DrawTurned, SmallPicturesTurnedByTheCanvasLookLikeSdlTurningThem) {
     ASSERT_TRUE(app().LoadScreenNow("S"));
     app().Step(1.0 / 60);
     ExpectAlike(Draw(1), Draw(1, true));
+}
+
+TEST_F(DrawTurned, AFadeHeldWhileTurningIsBakedInAndLooksTheSame) {
+    // Turning a degree a frame, each at one alpha throughout: after a few frames the canvas
+    // turns them from sources with the fade in. (One picture drawn at two alphas keeps none.)
+    std::filesystem::copy_file(dir_ / "assets/Images/Quad.png", dir_ / "assets/Images/Quad2.png");
+    WriteScene("S", R"({"objects": [
+        {"name": "A", "pos": [0, 1], "rot": 20, "scale": [14, 10],
+         "picture": {"path": "Images/Quad", "color": [255, 255, 255, 160]}},
+        {"name": "B", "pos": [0, -2.5], "rot": 40, "scale": 3.5,
+         "picture": {"path": "Images/Quad2", "color": [255, 200, 120, 120]}}
+    ]})");
+    MakeTestApp();
+    ASSERT_TRUE(app().LoadScreenNow("S"));
+    app().Step(1.0 / 60);
+    ObjRef a = app().Find("A"), b = app().Find("B");
+    ASSERT_TRUE(a && b);
+    constexpr int kFrames = 8;
+    const std::vector<Uint8> sdl = Draw(1);  // at the angles the turning ends at, by SDL
+    a->localRotation.z -= kFrames;
+    b->localRotation.z -= kFrames;
+    const std::vector<Uint8> baked = Draw(kFrames, true, [&](int) {
+        a->localRotation.z += 1;
+        b->localRotation.z += 1;
+    });
+    ExpectAlike(sdl, baked);
 }
 
 }  // namespace

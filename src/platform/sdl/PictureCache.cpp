@@ -91,14 +91,18 @@ PictureCache::Entry* PictureCache::Get(const std::string& path, float scale) {
 }
 
 void PictureCache::LetGo(Entry& entry) {
+    LetGoCopies(entry);
+    DestroyCopy(entry.texture, entry.ownBytes);
+    entry.texture = nullptr;
+}
+
+void PictureCache::LetGoCopies(Entry& entry) {
     for (SizedCopy& c : entry.copies) DestroyCopy(c.texture, c.width, c.Rows());
     for (TurnedCopy& c : entry.turned) DestroyCopy(c.texture, c.textureWidth, c.textureHeight);
-    DestroyCopy(entry.texture, entry.ownBytes);
     for (SpinCopy& c : entry.spins) FreeSpinSource(c);
     entry.copies.clear();
     entry.turned.clear();
     entry.spins.clear();
-    entry.texture = nullptr;
 }
 
 namespace {
@@ -370,14 +374,25 @@ std::size_t PictureCache::Touch(const std::string& path) {
 
 void PictureCache::Evict(std::size_t incoming) {
     if (bytes_ + incoming <= budget_) return;
+    // A picture of one colour holds a few pixels of it: it keeps them and lets only its copies
+    // go, so the dimming cover is not decoded again each time a popup opens.
+    const auto bare = [](const Entry& e) {
+        return e.uniform && e.copies.empty() && e.turned.empty() && e.spins.empty();
+    };
     while (bytes_ + incoming > budget_) {
         auto oldest = entries_.end();
         for (auto it = entries_.begin(); it != entries_.end(); ++it)
-            if ((it->second.texture || it->second.dropped) && it->second.lastUsed != frame_ &&
+            if ((it->second.texture || it->second.dropped) && !bare(it->second) &&
+                it->second.lastUsed != frame_ &&
                 (oldest == entries_.end() || it->second.lastUsed < oldest->second.lastUsed))
                 oldest = it;
         if (oldest == entries_.end()) break;
-        LetGo(oldest->second);
+        Entry& entry = oldest->second;
+        if (entry.uniform) {
+            LetGoCopies(entry);
+            continue;
+        }
+        LetGo(entry);
         entries_.erase(oldest);
     }
     // The previous screen's pictures, as a new one comes: out of the heap before its copies.
@@ -385,23 +400,34 @@ void PictureCache::Evict(std::size_t incoming) {
 }
 
 namespace {
+// Each channel times its part of `tint` (0xRRGGBBAA) / 255, by tables: the same sums as
+// working each pixel out, without a division apiece.
+struct TintTables {
+    Uint8 t[4][256];
+    Uint32 masks[4];
+    int shifts[4];
+    TintTables(const SDL_PixelFormat* f, std::uint32_t tint)
+        : masks{f->Rmask, f->Gmask, f->Bmask, f->Amask},
+          shifts{f->Rshift, f->Gshift, f->Bshift, f->Ashift} {
+        const Uint32 mods[4] = {tint >> 24, (tint >> 16) & 0xFF, (tint >> 8) & 0xFF, tint & 0xFF};
+        for (int k = 0; k < 4; ++k)
+            for (Uint32 v = 0; v < 256; ++v) t[k][v] = static_cast<Uint8>(v * mods[k] / 255);
+    }
+    Uint32 operator()(Uint32 p) const {
+        Uint32 q = 0;
+        for (int k = 0; k < 4; ++k)
+            if (masks[k]) q |= static_cast<Uint32>(t[k][(p & masks[k]) >> shifts[k]]) << shifts[k];
+        return q;
+    }
+};
+
 // What SDL's colour and alpha mods would make of each pixel, baked in.
 void Tint(SDL_Surface* surface, std::uint32_t tint) {
-    const SDL_PixelFormat* f = surface->format;
-    const Uint32 mods[4] = {tint >> 24, (tint >> 16) & 0xFF, (tint >> 8) & 0xFF, tint & 0xFF};
-    const int shifts[4] = {f->Rshift, f->Gshift, f->Bshift, f->Ashift};
-    Uint32 masks[4] = {f->Rmask, f->Gmask, f->Bmask, f->Amask};
+    const TintTables tinted(surface->format, tint);
     for (int y = 0; y < surface->h; ++y) {
         auto* row =
             reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
-        for (int x = 0; x < surface->w; ++x) {
-            Uint32 p = row[x], q = 0;
-            for (int k = 0; k < 4; ++k) {
-                if (!masks[k]) continue;
-                q |= ((((p & masks[k]) >> shifts[k]) * mods[k]) / 255) << shifts[k];
-            }
-            row[x] = q;
-        }
+        for (int x = 0; x < surface->w; ++x) row[x] = tinted(row[x]);
     }
 }
 }  // namespace

@@ -174,7 +174,8 @@ class PictureCache {
     // The copy at iw x ih with `tint` baked in, counted as used; made once steady.
     SizedCopy* CopyAt(Entry& entry, int iw, int ih, std::uint32_t tint);
     bool LoadOriginal(Entry& entry, bool decoded);
-    void LetGo(Entry& entry);  // every pixel it holds
+    void LetGo(Entry& entry);        // every pixel it holds
+    void LetGoCopies(Entry& entry);  // its sized, turned and turning copies
     bool FromSurface(Entry& entry, const PictureDecoder::Decoded& decoded);
     bool MakeUniform(Entry& entry, std::uint32_t colour, int w, int h);
     void Loaded(Entry& entry, int w, int h, std::size_t bytes);
