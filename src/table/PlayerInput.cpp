@@ -2,6 +2,7 @@
 #include "table/PlayerInput.h"
 
 #include "opponent/AlignmentManagement.h"
+#include "platform/KeyboardFocus.h"
 #include "table/Cards.h"
 #include "table/DealSummary.h"
 #include "table/PlayLinks.h"
@@ -34,7 +35,9 @@ bool PlayerInput::Covered(ObjRef card) {
 
 bool PlayerInput::OnKey(std::string_view key) {
     if (key.size() != 1 || key[0] < '1' || key[0] > '4') return false;
-    ThrowNth(key[0] - '0');
+    // A card played by key is play, not navigation: the ring (and its tip) left on the
+    // settings button would otherwise stay lit over the whole match.
+    if (ThrowNth(key[0] - '0')) GetApp().Focus().HideRing();
     return true;
 }
 

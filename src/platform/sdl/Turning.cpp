@@ -106,19 +106,20 @@ inline Uint32 Mix(std::uint64_t top, std::uint64_t bottom, Uint32 fu, Uint32 fv,
     const __m128i left = _mm_unpacklo_epi8(pairs, zero);  // top | bottom, a channel a lane
     const __m128i right = _mm_unpackhi_epi8(pairs, zero);
     const __m128i round = _mm_set1_epi16(64);
-    const __m128i across = _mm_srli_epi16(
-        _mm_add_epi16(
-            _mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(static_cast<short>(128 - fu))),
-                          _mm_mullo_epi16(right, _mm_set1_epi16(static_cast<short>(fu)))),
-            round),
-        7);
-    const __m128i down = _mm_mullo_epi16(
-        across, _mm_set_epi16(static_cast<short>(fv), static_cast<short>(fv),
-                              static_cast<short>(fv), static_cast<short>(fv),
-                              static_cast<short>(128 - fv), static_cast<short>(128 - fv),
-                              static_cast<short>(128 - fv), static_cast<short>(128 - fv)));
-    __m128i put =
-        _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(down, _mm_srli_si128(down, 8)), round), 7);
+    // (a * (128 - f) + b * f + 64) >> 7 is a + ((b - a) * f + 64) >> 7, shifted with its sign:
+    // one multiply a step, and one weight for all lanes.
+    const __m128i across = _mm_add_epi16(
+        left, _mm_srai_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(right, left),
+                                                           _mm_set1_epi16(static_cast<short>(fu))),
+                                           round),
+                             7));
+    const __m128i below = _mm_srli_si128(across, 8);
+    __m128i put = _mm_add_epi16(
+        across,
+        _mm_srai_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(below, across),
+                                                     _mm_set1_epi16(static_cast<short>(fv))),
+                                     round),
+                       7));
     const __m128i half = _mm_set1_epi16(128);
     if (alphaMod != 255) {
         const __m128i y =
