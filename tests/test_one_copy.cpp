@@ -203,16 +203,7 @@ game() {
     --scenes ")sh" PISTI_SOURCE_DIR R"sh(/assets/scenes" "$@"
 }
 active() { xdotool getactivewindow getwindowpid 2>/dev/null; }
-openbox > /dev/null 2>&1 &
-wm=$!
-tries=0
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window; do
-  tries=$((tries + 1))
-  [ $tries -gt 100 ] && break
-  sleep 0.05
-done
-sleep 0.5  # a window mapped while the manager still starts up may never be
-game --profile first/profile.db > /dev/null 2>&1 &
+)sh" PISTI_START_OPENBOX R"sh(game --profile first/profile.db > /dev/null 2>&1 &
 first=$!
 other=
 for i in $(seq 200); do

@@ -14,6 +14,19 @@
 // so two started at once can pick the same one; the window tests take turns instead.
 #define PISTI_ONE_XVFB "flock /tmp/pisti-tests-xvfb.lock "
 
+// Shell lines that start openbox and wait until it manages the screen (`$wm` is its pid); a
+// window mapped while the manager still starts up may never be managed, hence the last pause.
+#define PISTI_START_OPENBOX                                                         \
+    "openbox > /dev/null 2>&1 &\n"                                                  \
+    "wm=$!\n"                                                                       \
+    "tries=0\n"                                                                     \
+    "until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window; do\n" \
+    "  tries=$((tries + 1))\n"                                                      \
+    "  [ $tries -gt 100 ] && break\n"                                               \
+    "  sleep 0.05\n"                                                                \
+    "done\n"                                                                        \
+    "sleep 0.5\n"
+
 namespace pisti::testing {
 
 // Runs the real pisti binary with a script, in a scratch folder, and keeps what it said.

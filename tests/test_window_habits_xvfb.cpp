@@ -67,17 +67,7 @@ TEST_F(WindowHabits, UnderAWindowManagerTheWindowStaysWhereItWasClosed) {
     if (std::system("command -v openbox > /dev/null 2>&1") != 0 ||
         std::system("command -v xprop > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "openbox or xprop is not installed";
-    std::ofstream(dir_ / "wm.sh") << R"(#!/bin/sh
-openbox > /dev/null 2>&1 &
-wm=$!
-tries=0
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window; do
-  tries=$((tries + 1))
-  [ $tries -gt 100 ] && break
-  sleep 0.05
-done
-sleep 0.5  # a window mapped while the manager still starts up may never be
-"$@"
+    std::ofstream(dir_ / "wm.sh") << "#!/bin/sh\n" PISTI_START_OPENBOX R"("$@"
 status=$?
 kill $wm
 exit $status
@@ -102,17 +92,7 @@ TEST_F(WindowHabits, BackFromFullscreenTheWindowIsWhereItWas) {
         std::system("command -v xprop > /dev/null 2>&1") != 0 ||
         std::system("command -v xdotool > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "openbox, xprop or xdotool is not installed";
-    std::ofstream(dir_ / "wm.sh") << R"(#!/bin/sh
-openbox > /dev/null 2>&1 &
-wm=$!
-tries=0
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window; do
-  tries=$((tries + 1))
-  [ $tries -gt 100 ] && break
-  sleep 0.05
-done
-sleep 0.5
-"$@" &
+    std::ofstream(dir_ / "wm.sh") << "#!/bin/sh\n" PISTI_START_OPENBOX R"("$@" &
 game=$!
 win=$(timeout 20 xdotool search --sync --onlyvisible --class pisti | head -n 1)
 sleep 0.5
@@ -124,7 +104,8 @@ exit $status
 )";
     WriteSettings("width=360\nheight=640\nx=200\ny=60\nfullscreen=no\n");
     const Result r = Run("wait 5\nquit\n", "--screen Demo",
-                         "ASAN_OPTIONS=detect_leaks=0 timeout 60 xvfb-run -a -s "
+                         "ASAN_OPTIONS=detect_leaks=0 " PISTI_ONE_XVFB
+                         "timeout 60 xvfb-run -a -s "
                          "'-screen 0 1024x768x24' sh wm.sh");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(Settings().find("width=360\nheight=640\nx=200\ny=60\nfullscreen=no"),
