@@ -6,10 +6,15 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "EngineFixture.h"
 #include "platform/DrawList.h"
+#include "platform/sdl/PictureFiles.h"
+#include "platform/sdl/PictureLoad.h"
 #include "platform/sdl/SdlCanvas.h"
 
 namespace pisti::testing {
@@ -237,6 +242,69 @@ TEST_F(DrawCache, AOneColourCoverOverTheBudgetKeepsItsPixelsAndIsNotDecodedAgain
     SdlCanvas fresh(b.renderer, (dir_ / "assets").string(), app().GetLog());
     const Shot first = Run(fresh, b.renderer, 5, true);
     EXPECT_TRUE(again.pixels == first.pixels);
+}
+
+TEST_F(DrawCache, APictureListedAsOneColourIsDrawnFromItsColourWithoutDecoding) {
+    SavePicture("Dim", 600, 480, [](int, int) { return 0xFF102030u; });
+    WriteScene("S", R"({"objects": [
+        {"name": "Back", "scale": 9, "picture": "Images/Back"},
+        {"name": "Dim", "scale": [3, 5], "picture": {"path": "Images/Dim", "color": [255, 255, 255, 150]}}
+    ]})");
+    MakeTestApp();
+    ASSERT_TRUE(app().LoadScreenNow("S"));
+    Target a, b;
+    SdlCanvas decoded(a.renderer, (dir_ / "assets").string(), app().GetLog());
+    const Shot reference = Run(decoded, a.renderer, 5, true);
+
+    // Listed, and its pixels damaged past the header: only the list can draw it now.
+    std::ofstream(dir_ / "assets/one-colour.txt") << "Images/Back nonsense\nImages/Dim 102030ff\n";
+    const std::filesystem::path file = dir_ / "assets/Images/Dim.png";
+    std::string png;
+    {
+        std::ifstream in(file, std::ios::binary);
+        png.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::size_t idat = png.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    for (std::size_t i = idat + 8; i < png.size(); ++i) png[i] = static_cast<char>(~png[i]);
+    std::ofstream(file, std::ios::binary) << png;
+
+    SdlCanvas listed(b.renderer, (dir_ / "assets").string(), app().GetLog());
+    const Shot shot = Run(listed, b.renderer, 5, true);
+    EXPECT_TRUE(shot.pixels == reference.pixels);
+    EXPECT_FALSE(app().GetLog().Contains("cannot draw 'Images/Dim'"));
+    // A line that names no colour is reported, and the rest of the list still holds.
+    EXPECT_TRUE(app().GetLog().Contains("one-colour.txt:1: not a picture and its colour"));
+}
+
+TEST(OneColourList, EveryPictureItListsIsThatColourInEachDrawing) {
+    Log log;
+    const OneColourPictures list(PISTI_TEST_ASSETS, log);
+    std::ifstream in(std::string(PISTI_TEST_ASSETS) + "/one-colour.txt");
+    std::string line;
+    int listed = 0;
+    while (std::getline(in, line)) {
+        const std::string path = line.substr(0, line.find(' '));
+        const auto colour = list.Colour(path);
+        ASSERT_TRUE(colour) << line;
+        ++listed;
+        for (int level = 0; level < 3; ++level) {
+            const std::string file = PictureFile(PISTI_TEST_ASSETS, path, level);
+            SDL_Surface* s = LoadPictureFile(file, SDL_PIXELFORMAT_RGBA32);
+            ASSERT_NE(s, nullptr) << file;
+            const Uint8 want[4] = {static_cast<Uint8>(*colour >> 24),
+                                   static_cast<Uint8>(*colour >> 16),
+                                   static_cast<Uint8>(*colour >> 8), static_cast<Uint8>(*colour)};
+            int wrong = 0;
+            for (int y = 0; y < s->h; ++y)
+                for (int x = 0; x < s->w; ++x)
+                    wrong += std::memcmp(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4,
+                                         want, 4) != 0;
+            SDL_FreeSurface(s);
+            EXPECT_EQ(wrong, 0) << file;
+        }
+    }
+    EXPECT_GE(listed, 1) << "the dimming cover is one colour";
 }
 
 }  // namespace

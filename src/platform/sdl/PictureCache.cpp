@@ -28,7 +28,8 @@ PictureCache::PictureCache(SDL_Renderer* renderer, bool software, std::uint32_t 
       decoder_(decoder),
       frame_(frame),
       ticks_(ticks),
-      release_(release) {}
+      release_(release),
+      oneColour_(assetsDir_, log) {}
 
 PictureCache::~PictureCache() {
     for (auto& [path, entry] : entries_) {
@@ -131,6 +132,13 @@ constexpr std::size_t kDropOriginalBytes = 1u << 20;
 bool PictureCache::LoadOriginal(Entry& entry, bool decoded) {
     std::optional<PictureDecoder::Decoded> ahead;
     if (decoder_ && decoded) ahead = decoder_->Take(entry.path);
+    if (software_) {
+        if (const auto rgba = oneColour_.Colour(entry.path)) {
+            if (ahead && ahead->surface) SDL_FreeSurface(ahead->surface);
+            if (LoadOneColour(entry, *rgba)) return true;
+            ahead.reset();
+        }
+    }
     if (ahead && (!ahead->surface || ahead->level != entry.level)) {
         // Decoded for another size, or it failed there: read here.
         if (ahead->surface) SDL_FreeSurface(ahead->surface);
@@ -179,6 +187,21 @@ bool PictureCache::LoadOriginal(Entry& entry, bool decoded) {
     entry.readable = true;
     Loaded(entry, w, h, PixelBytes(w, h));
     return true;
+}
+
+bool PictureCache::LoadOneColour(Entry& entry, std::uint32_t rgba) {
+    PngFile png;
+    int level = entry.level;
+    if (!OpenPicture(assetsDir_, entry.path, level, png)) return false;
+    SDL_PixelFormat* format = SDL_AllocFormat(pixelFormat_);
+    if (!format) return false;
+    const Uint32 colour =
+        SDL_MapRGBA(format, static_cast<Uint8>(rgba >> 24), static_cast<Uint8>(rgba >> 16),
+                    static_cast<Uint8>(rgba >> 8), static_cast<Uint8>(rgba));
+    SDL_FreeFormat(format);
+    entry.level = level;
+    entry.opaque = png.Opaque();
+    return MakeUniform(entry, colour, png.Width(), png.Height());
 }
 
 // One colour all over (a dimming cover): a few pixels of it draw the same.

@@ -167,6 +167,8 @@ class PictureCache {
     // let go of), if any.
     std::size_t Touch(const std::string& path);
 
+    // Whether the picture is listed as one colour (see OneColourPictures).
+    bool OneColour(const std::string& path) const { return oneColour_.Colour(path).has_value(); }
     std::size_t Bytes() const { return bytes_; }
     void SetBudget(std::size_t bytes) { budget_ = bytes; }
 
@@ -174,6 +176,8 @@ class PictureCache {
     // The copy at iw x ih with `tint` baked in, counted as used; made once steady.
     SizedCopy* CopyAt(Entry& entry, int iw, int ih, std::uint32_t tint);
     bool LoadOriginal(Entry& entry, bool decoded);
+    // A picture the content lists as one colour: its size from its header, nothing decoded.
+    bool LoadOneColour(Entry& entry, std::uint32_t rgba);
     void LetGo(Entry& entry);        // every pixel it holds
     void LetGoCopies(Entry& entry);  // its sized, turned and turning copies
     bool FromSurface(Entry& entry, const PictureDecoder::Decoded& decoded);
@@ -196,6 +200,7 @@ class PictureCache {
     const std::uint64_t& frame_;
     const std::uint64_t& ticks_;
     PixelsRelease& release_;
+    OneColourPictures oneColour_;
     std::size_t bytes_ = 0;
     std::size_t budget_ = 12u << 20;
     std::size_t freedSinceTrim_ = 0;

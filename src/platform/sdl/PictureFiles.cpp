@@ -4,6 +4,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <charconv>
+#include <fstream>
 
 #include "platform/headless/Headless.h"
 
@@ -31,6 +33,34 @@ int PictureLevel(float scale) {
 std::string PictureFile(const std::string& assetsDir, const std::string& path, int level) {
     static const char* const kFolders[] = {"/", "/Half/", "/Quarter/"};
     return assetsDir + kFolders[std::clamp(level, 0, 2)] + path + ".png";
+}
+
+OneColourPictures::OneColourPictures(const std::string& assetsDir, Log& log) {
+    const std::string file = assetsDir + "/one-colour.txt";
+    std::ifstream in(file);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (line.empty()) continue;
+        const std::size_t space = line.rfind(' ');
+        const std::string_view hex = space == std::string::npos
+                                         ? std::string_view{}
+                                         : std::string_view(line).substr(space + 1);
+        std::uint32_t colour = 0;
+        const auto [end, error] = std::from_chars(hex.data(), hex.data() + hex.size(), colour, 16);
+        if (space == 0 || hex.size() != 8 || error != std::errc{} ||
+            end != hex.data() + hex.size()) {
+            log.WarnOnce("one-colour:" + file, file + ":" + std::to_string(number) +
+                                                   ": not a picture and its colour (RRGGBBAA)");
+            continue;
+        }
+        colours_[line.substr(0, space)] = colour;
+    }
+}
+
+std::optional<std::uint32_t> OneColourPictures::Colour(const std::string& path) const {
+    auto it = colours_.find(path);
+    if (it == colours_.end()) return std::nullopt;
+    return it->second;
 }
 
 bool OpenPicture(const std::string& assetsDir, const std::string& path, int& level, PngFile& png) {

@@ -38,6 +38,19 @@ int PictureLevel(float scale);
 // The file of a picture's drawing at `level`.
 std::string PictureFile(const std::string& assetsDir, const std::string& path, int level);
 
+// The pictures of one colour all over, from the list the content build writes beside them
+// (one-colour.txt: a path and its colour as RRGGBBAA a line): they are drawn from that colour,
+// never decoded. No list, no such pictures.
+class OneColourPictures {
+  public:
+    OneColourPictures(const std::string& assetsDir, Log& log);
+    // 0xRRGGBBAA, for each drawing of the picture alike.
+    std::optional<std::uint32_t> Colour(const std::string& path) const;
+
+  private:
+    std::unordered_map<std::string, std::uint32_t> colours_;
+};
+
 // Opens the drawing at `level`, or the next larger one there is (`level` says which).
 bool OpenPicture(const std::string& assetsDir, const std::string& path, int& level, PngFile& png);
 // Decodes it into a new surface in `pixelFormat`; `opaque` says whether it has no transparency.
