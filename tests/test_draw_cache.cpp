@@ -9,10 +9,12 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <unordered_set>
 #include <vector>
 
 #include "EngineFixture.h"
 #include "platform/DrawList.h"
+#include "platform/sdl/DecodeAhead.h"
 #include "platform/sdl/PictureFiles.h"
 #include "platform/sdl/PictureLoad.h"
 #include "platform/sdl/SdlCanvas.h"
@@ -257,7 +259,7 @@ TEST_F(DrawCache, APictureListedAsOneColourIsDrawnFromItsColourWithoutDecoding) 
     const Shot reference = Run(decoded, a.renderer, 5, true);
 
     // Listed, and its pixels damaged past the header: only the list can draw it now.
-    std::ofstream(dir_ / "assets/one-colour.txt") << "Images/Back nonsense\nImages/Dim 102030ff\n";
+    std::ofstream(dir_ / "assets/one-colour.list") << "Images/Back nonsense\nImages/Dim 102030ff\n";
     const std::filesystem::path file = dir_ / "assets/Images/Dim.png";
     std::string png;
     {
@@ -274,13 +276,96 @@ TEST_F(DrawCache, APictureListedAsOneColourIsDrawnFromItsColourWithoutDecoding) 
     EXPECT_TRUE(shot.pixels == reference.pixels);
     EXPECT_FALSE(app().GetLog().Contains("cannot draw 'Images/Dim'"));
     // A line that names no colour is reported, and the rest of the list still holds.
-    EXPECT_TRUE(app().GetLog().Contains("one-colour.txt:1: not a picture and its colour"));
+    EXPECT_TRUE(app().GetLog().Contains("one-colour.list:1: not a picture and its colour"));
+}
+
+TEST_F(DrawCache, AClosedPopupsPicturesAreDecodedAheadAndItsFirstFrameTakesThem) {
+    WriteScene("S", R"({"objects": [
+        {"name": "Back", "scale": 9, "picture": "Images/Back"},
+        {"name": "Popup", "active": false, "scale": 0.6, "picture": "Images/Panel", "children": [
+            {"name": "Shine", "picture": "Images/Rays"}
+        ]}
+    ]})");
+    WriteScene("T", R"({"objects": [{"name": "Back", "scale": 9, "picture": "Images/Back"}]})");
+    MakeTestApp();
+    ASSERT_TRUE(app().LoadScreenNow("S"));
+    const std::string assets = (dir_ / "assets").string();
+    PictureDecoder decoder(assets);
+    std::unordered_set<std::string> asked;
+    DecodeAhead ahead(decoder, asked);
+    Target a, b;
+    SdlCanvas canvas(a.renderer, assets, app().GetLog(), &decoder);
+    SdlCanvas reference(b.renderer, assets, app().GetLog());  // the same frames, from the files
+    const float viewScale = FitView(kW, kH).PixelsPerUnit() / kPixelsPerUnit;
+    DrawList list, again;
+    const auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            app().Step(1.0 / 60);
+            canvas.Tick();
+            reference.Tick();
+            list.Build(app().GetWorld(), app().Pictures());
+            again.Build(app().GetWorld(), app().Pictures());
+            ahead.Frame(
+                app(), list, [&](const std::string& p) { return canvas.KnowsPicture(p); },
+                viewScale, canvas.PixelFormat());
+            canvas.Cull(list, kW, kH);
+            canvas.Draw(list, kW, kH);
+            reference.Cull(again, kW, kH);
+            reference.Draw(again, kW, kH);
+        }
+    };
+    const auto pixels = [](SDL_Renderer* renderer) {
+        std::vector<Uint8> out(kW * kH * 4);
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), kW * 4);
+        return out;
+    };
+    frames(10);
+    EXPECT_TRUE(ahead.Asked().empty()) << "the screen's own first frames come first";
+    frames(30);
+    EXPECT_EQ(ahead.Asked(), (std::vector<std::string>{"Images/Panel", "Images/Rays"}));
+    EXPECT_GT(ahead.Bytes(), 0u);
+
+    // Their files gone, the popup can only show what was decoded ahead.
+    ObjRef popup = app().GetWorld().FindIncludingInactive("Popup");
+    ASSERT_TRUE(popup);
+    popup->SetActive(true);
+    app().Step(1.0 / 60);
+    canvas.Tick();
+    list.Build(app().GetWorld(), app().Pictures());
+    std::filesystem::rename(dir_ / "assets/Images/Panel.png", dir_ / "Panel.png");
+    std::filesystem::rename(dir_ / "assets/Images/Rays.png", dir_ / "Rays.png");
+    canvas.Cull(list, kW, kH);
+    canvas.Draw(list, kW, kH);
+    std::filesystem::rename(dir_ / "Panel.png", dir_ / "assets/Images/Panel.png");
+    std::filesystem::rename(dir_ / "Rays.png", dir_ / "assets/Images/Rays.png");
+    reference.Tick();
+    again.Build(app().GetWorld(), app().Pictures());
+    reference.Cull(again, kW, kH);
+    reference.Draw(again, kW, kH);
+    EXPECT_TRUE(pixels(a.renderer) == pixels(b.renderer));
+    EXPECT_FALSE(app().GetLog().Contains("cannot draw"));
+
+    // What a screen never showed goes with it, and may be asked for again.
+    popup->SetActive(false);
+    WriteScene("S", R"({"objects": [
+        {"name": "Back", "scale": 9, "picture": "Images/Back"},
+        {"name": "Other", "active": false, "picture": "Images/Dim"}
+    ]})");
+    SavePicture("Dim", 64, 64, [](int, int) { return 0x80FF0000u; });
+    ASSERT_TRUE(app().LoadScreenNow("S"));
+    frames(40);
+    ASSERT_EQ(ahead.Asked(), std::vector<std::string>{"Images/Dim"});
+    ASSERT_TRUE(app().LoadScreenNow("T"));
+    frames(1);
+    EXPECT_TRUE(ahead.Asked().empty());
+    EXPECT_EQ(asked.count("Images/Dim"), 0u);
+    EXPECT_FALSE(decoder.Take("Images/Dim").has_value());
 }
 
 TEST(OneColourList, EveryPictureItListsIsThatColourInEachDrawing) {
     Log log;
     const OneColourPictures list(PISTI_TEST_ASSETS, log);
-    std::ifstream in(std::string(PISTI_TEST_ASSETS) + "/one-colour.txt");
+    std::ifstream in(std::string(PISTI_TEST_ASSETS) + "/one-colour.list");
     std::string line;
     int listed = 0;
     while (std::getline(in, line)) {

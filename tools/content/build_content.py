@@ -202,7 +202,7 @@ def write_one_colour(out, pictures):
         colours = {one_colour(p) for p in drawings if os.path.exists(p)}
         if len(colours) == 1 and None not in colours:
             lines.append(f"{path} {colours.pop()}")
-    write_if_changed(os.path.join(out, "one-colour.txt"), "".join(line + "\n" for line in lines))
+    write_if_changed(os.path.join(out, "one-colour.list"), "".join(line + "\n" for line in lines))
 
 
 def write_manifest(out, pictures):

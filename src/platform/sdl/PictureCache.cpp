@@ -139,7 +139,7 @@ bool PictureCache::LoadOriginal(Entry& entry, bool decoded) {
             ahead.reset();
         }
     }
-    if (ahead && (!ahead->surface || ahead->level != entry.level)) {
+    if (ahead && (!ahead->surface || ahead->asked != entry.level)) {
         // Decoded for another size, or it failed there: read here.
         if (ahead->surface) SDL_FreeSurface(ahead->surface);
         SDL_ClearError();

@@ -169,6 +169,8 @@ class PictureCache {
 
     // Whether the picture is listed as one colour (see OneColourPictures).
     bool OneColour(const std::string& path) const { return oneColour_.Colour(path).has_value(); }
+    // Whether the picture was loaded here (and may still be held).
+    bool Known(const std::string& path) const { return entries_.count(path) != 0; }
     std::size_t Bytes() const { return bytes_; }
     void SetBudget(std::size_t bytes) { budget_ = bytes; }
 
