@@ -167,6 +167,10 @@ class PictureCache {
     // let go of), if any.
     std::size_t Touch(const std::string& path);
 
+    // The frame is about to load the picture at `path`, drawn at `scale` (`pixels`: its full
+    // drawing's size), or load it back: a small one starts decoding on the decoder's threads
+    // now, so the frame's loads run side by side instead of one after another.
+    void DecodeSoon(const std::string& path, float scale, float pixels);
     // Whether the picture is listed as one colour (see OneColourPictures).
     bool OneColour(const std::string& path) const { return oneColour_.Colour(path).has_value(); }
     // Whether the picture was loaded here (and may still be held).
@@ -177,7 +181,7 @@ class PictureCache {
   private:
     // The copy at iw x ih with `tint` baked in, counted as used; made once steady.
     SizedCopy* CopyAt(Entry& entry, int iw, int ih, std::uint32_t tint);
-    bool LoadOriginal(Entry& entry, bool decoded);
+    bool LoadOriginal(Entry& entry);
     // A picture the content lists as one colour: its size from its header, nothing decoded.
     bool LoadOneColour(Entry& entry, std::uint32_t rgba);
     void LetGo(Entry& entry);        // every pixel it holds
