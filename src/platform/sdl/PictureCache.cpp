@@ -344,7 +344,18 @@ void PictureCache::UnlockPixels(Entry& entry, SDL_Surface* pixels) {
 }
 
 SDL_Texture* PictureCache::CopyTexture(SDL_Surface* surface) {
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    // Software renderers: a streaming texture, whose pixels the canvas can read to blend it
+    // with a fade itself (the same pixels as a static one, in the same place).
+    SDL_Texture* texture = nullptr;
+    if (software_ && surface->format->format == pixelFormat_) {
+        texture = SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_STREAMING,
+                                    surface->w, surface->h);
+        if (texture && SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch) != 0) {
+            SDL_DestroyTexture(texture);
+            texture = nullptr;
+        }
+    }
+    if (!texture) texture = SDL_CreateTextureFromSurface(renderer_, surface);
     if (!texture) return nullptr;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     bytes_ += PixelBytes(surface->w, surface->h);

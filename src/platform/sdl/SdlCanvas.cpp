@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <unordered_set>
 
+#include "platform/sdl/Fading.h"
 #include "platform/sdl/Turning.h"
 
 namespace pisti {
@@ -248,6 +249,9 @@ void SdlCanvas::Run(const Blit& blit) {
         if (blit.mode == Blit::Mode::Spun) Spin(blit);
         return;
     }
+    if (blit.mode == Blit::Mode::Pixels && blit.rows == 0 && blit.blend &&
+        (blit.r & blit.g & blit.b & blit.a) != 255 && Fade(blit))
+        return;
     SDL_SetTextureColorMod(blit.texture, blit.r, blit.g, blit.b);
     SDL_SetTextureAlphaMod(blit.texture, blit.a);
     SDL_SetTextureBlendMode(blit.texture, blit.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
@@ -283,6 +287,27 @@ SDL_Surface* SdlCanvas::Target() {
     if (target_) return target_;
     SDL_Window* window = software_ ? SDL_RenderGetWindow(renderer_) : nullptr;
     return window ? SDL_GetWindowSurface(window) : nullptr;
+}
+
+// SDL blends a picture with a colour or alpha mod one channel at a time, with divisions: the
+// same sums done here, several pixels at once, where the picture's pixels can be read.
+bool SdlCanvas::Fade(const Blit& blit) {
+    SDL_Surface* out = Target();
+    Uint32 format = 0;
+    int w = 0, h = 0;
+    if (!out || SDL_QueryTexture(blit.texture, &format, nullptr, &w, &h) != 0 ||
+        w != static_cast<int>(blit.w) || h != static_cast<int>(blit.h) || !CanFadeOnto(out, format))
+        return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(blit.texture, nullptr, &pixels, &pitch) != 0) return false;
+    SDL_RenderFlush(renderer_);  // what was queued lies below
+    const int clip[4] = {clip_.x, clip_.y, clip_.w, clip_.h};
+    const std::uint8_t mod[4] = {blit.r, blit.g, blit.b, blit.a};
+    FadeOnto(out, pixels, pitch, w, h, static_cast<int>(blit.x), static_cast<int>(blit.y), clip,
+             mod);
+    SDL_UnlockTexture(blit.texture);
+    return true;
 }
 
 void SdlCanvas::Spin(const Blit& blit) {
