@@ -36,6 +36,7 @@
 #include "platform/SystemLanguage.h"
 #include "platform/WindowSettings.h"
 #include "platform/headless/Headless.h"
+#include "platform/sdl/RendererNote.h"
 #include "platform/sdl/SdlCanvas.h"
 #include "platform/sdl/SdlSound.h"
 #include "platform/sdl/SdlSystem.h"
@@ -98,6 +99,7 @@ keys:
 files:
   profile.db             progress and settings (see --profile)
   window.ini             the window's size, place and fullscreen, beside the profile
+  renderer.ini           where OpenGL runs on the CPU: drawn in software, not tried each start
   profile.db.lock        held while the game runs: one run at a time on a profile
   profile.db.sock        where a second start asks the running window to come forward
 
@@ -780,6 +782,7 @@ int Main(int argc, char** argv) {
         if (!cl.headless) {
             window = std::make_unique<SdlWindow>(*app, cl.game.assetsDir);
             window->startedAt = startedAt;
+            window->SetRendererNote(RendererNotePath(cl.game.profilePath));
             WindowPlace want;
             std::string problem;
             if (std::optional<WindowPlace> remembered = LoadWindowSettings(windowFile, problem))

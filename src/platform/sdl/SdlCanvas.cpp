@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <unordered_set>
 
+#include "platform/sdl/Fading.h"
 #include "platform/sdl/PictureLoad.h"
 #include "platform/sdl/Turning.h"
 
@@ -70,9 +71,9 @@ std::uint32_t PictureFormat(SDL_Renderer* renderer, bool software) {
 }  // namespace
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::string assetsDir, Log& log,
-                     PictureDecoder* decoder)
+                     PictureDecoder* decoder, Pictures pictures)
     : renderer_(renderer),
-      software_(IsSoftware(renderer)),
+      software_(pictures == Pictures::ByRenderer && IsSoftware(renderer)),
       pixelFormat_(PictureFormat(renderer, software_)),
       pictures_(renderer, software_, pixelFormat_, assetsDir, log, decoder, frame_, ticks_, *this),
       texts_(renderer, assetsDir, log, frame_) {}
@@ -111,7 +112,7 @@ void SdlCanvas::Housekeeping() {
         if (texture) SDL_DestroyTexture(texture);
     });
     pictures_.DropOriginals();
-    if (software_) pictures_.LetGoHidden();
+    pictures_.LetGoHidden();
     pictures_.Trim();
 }
 
@@ -123,6 +124,7 @@ constexpr int kSpinPixels = 2;
 // Places a texture of `size` local units centred at local point `centre` under matrix m.
 void SdlCanvas::DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec2 size, Color color,
                          PictureEntry* picture, bool bookkeepingOnly) {
+    if (bookkeepingOnly && !software_) return;  // no copies to age
     const float ppu = view_.PixelsPerUnit();
     const float axisX = std::hypot(m.a, m.b), axisY = std::hypot(m.c, m.d);
     const float w = axisX * size.x * ppu, h = axisY * size.y * ppu;
@@ -248,6 +250,9 @@ void SdlCanvas::Run(const Blit& blit) {
         if (blit.mode == Blit::Mode::Spun) Spin(blit);
         return;
     }
+    if (blit.mode == Blit::Mode::Pixels && blit.rows == 0 && blit.blend &&
+        (blit.r & blit.g & blit.b & blit.a) != 255 && Fade(blit))
+        return;
     SDL_SetTextureColorMod(blit.texture, blit.r, blit.g, blit.b);
     SDL_SetTextureAlphaMod(blit.texture, blit.a);
     SDL_SetTextureBlendMode(blit.texture, blit.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
@@ -283,6 +288,27 @@ SDL_Surface* SdlCanvas::Target() {
     if (target_) return target_;
     SDL_Window* window = software_ ? SDL_RenderGetWindow(renderer_) : nullptr;
     return window ? SDL_GetWindowSurface(window) : nullptr;
+}
+
+// SDL blends a picture with a colour or alpha mod one channel at a time, with divisions: the
+// same sums done here, several pixels at once, where the picture's pixels can be read.
+bool SdlCanvas::Fade(const Blit& blit) {
+    SDL_Surface* out = Target();
+    Uint32 format = 0;
+    int w = 0, h = 0;
+    if (!out || SDL_QueryTexture(blit.texture, &format, nullptr, &w, &h) != 0 ||
+        w != static_cast<int>(blit.w) || h != static_cast<int>(blit.h) || !CanFadeOnto(out, format))
+        return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(blit.texture, nullptr, &pixels, &pitch) != 0) return false;
+    SDL_RenderFlush(renderer_);  // what was queued lies below
+    const int clip[4] = {clip_.x, clip_.y, clip_.w, clip_.h};
+    const std::uint8_t mod[4] = {blit.r, blit.g, blit.b, blit.a};
+    FadeOnto(out, pixels, pitch, w, h, static_cast<int>(blit.x), static_cast<int>(blit.y), clip,
+             mod);
+    SDL_UnlockTexture(blit.texture);
+    return true;
 }
 
 void SdlCanvas::Spin(const Blit& blit) {
@@ -378,7 +404,8 @@ bool SdlCanvas::Bounds(const DrawItem& item, float ppu, float box[4], float& rad
     Vec2 centre{0, 0}, size = item.size;
     if (item.kind == DrawItem::Kind::Picture) {
         PictureEntry* picture = pictures_.Get(item.picture->path, DrawnScale(item, view_));
-        if (picture && picture->readable && picture->width > 0 && picture->height > 0) {
+        if (picture && (picture->readable || picture->contentKnown) && picture->width > 0 &&
+            picture->height > 0) {
             if (!picture->contentKnown) pictures_.FindContent(*picture);
             const Affine& m = item.world;
             const Vec2 at = WorldToOutput(view_, m.Apply({0, 0}));
@@ -460,7 +487,6 @@ bool SdlCanvas::Bounds(const DrawItem& item, float ppu, float box[4], float& rad
 }
 
 void SdlCanvas::Cull(DrawList& list, int outputWidth, int outputHeight) {
-    if (!software_) return;
     ++frame_;  // the frame Draw then draws, if it is drawn
     frameBegun_ = true;
     view_ = FitView(outputWidth, outputHeight);
@@ -505,7 +531,8 @@ void SdlCanvas::Cull(DrawList& list, int outputWidth, int outputHeight) {
         const float w = m.a * item.size.x * ppu, h = m.d * item.size.y * ppu;
         if (w < kMinCoverPixels || h < kMinCoverPixels) continue;
         PictureEntry* picture = pictures_.Get(item.picture->path, DrawnScale(item, view_));
-        if (!picture || !picture->readable) continue;
+        // Readable pixels, or (accelerated renderers) found before they were uploaded.
+        if (!picture || (!picture->readable && !picture->interiorKnown)) continue;
         if (!picture->interiorKnown) pictures_.FindInterior(*picture);
         if (picture->interiorX1 <= picture->interiorX0) continue;
         const Vec2 at = WorldToOutput(view_, m.Apply({0, 0}));

@@ -16,6 +16,7 @@
 #include "platform/App.h"
 #include "platform/RunningCopy.h"
 #include "platform/sdl/PictureLoad.h"
+#include "platform/sdl/RendererNote.h"
 #include "platform/sdl/X11Launch.h"
 
 namespace pisti {
@@ -209,14 +210,33 @@ bool SdlWindow::Open(const WindowPlace& want, std::string& error) {
     NoteWindowedPlace();
     if (p.fullscreen) ToggleFullscreen();
     const bool chosen = SDL_getenv("SDL_RENDER_DRIVER") != nullptr;
-    if (chosen || GpuLikely())
+    // Found on an earlier start: OpenGL runs on the CPU here, not worth a context to ask again.
+    const bool probe = !chosen && GpuLikely();
+    std::string setup;
+    bool known = false;
+    if (probe && !rendererNote_.empty()) {
+        const char* video = SDL_GetCurrentVideoDriver();
+        const std::string driver = video ? video : "";
+        const char* display = SDL_getenv(driver == "wayland" ? "WAYLAND_DISPLAY" : "DISPLAY");
+        setup = GraphicsSetup(driver, display ? display : "");
+        known = KnownEmulated(rendererNote_, setup);
+    }
+    if (chosen || (probe && !known))
         renderer_ =
             SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    bool emulated = false;
     if (renderer_ && !chosen && EmulatedGpu()) {
         // A GPU emulated on the CPU (llvmpipe under Xvfb, a VM) costs far more than drawing
         // into the window's own surface.
         SDL_DestroyRenderer(renderer_);
         renderer_ = nullptr;
+        emulated = true;
+    }
+    if (known) {
+        app_.GetLog().Info("OpenGL runs on the CPU here (noted in " + rendererNote_ + ")");
+    } else if (probe && !rendererNote_.empty() && (emulated || renderer_)) {
+        std::string problem;
+        if (!NoteEmulated(rendererNote_, setup, emulated, problem)) app_.GetLog().Warn(problem);
     }
     if (!renderer_) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

@@ -48,6 +48,9 @@ class SdlWindow {
     // Starts decoding the pictures the world shows now, so the first frame finds them ready;
     // worth calling just before Open.
     void Prefetch(const WindowPlace& want);
+    // Where the answer to whether OpenGL runs on the CPU here is kept (see RendererNote.h);
+    // without one, it is found out at every start.
+    void SetRendererNote(std::string file) { rendererNote_ = std::move(file); }
     // Opens at the wanted place, fitted onto the screens; with the game's icon.
     bool Open(const WindowPlace& want, std::string& error);
     // Where the window is now, for the next run: its windowed size, its frame's place, and
@@ -76,6 +79,7 @@ class SdlWindow {
     void OutputSize(int& width, int& height) const;
 
   private:
+    std::string rendererNote_;
     void Handle(const SDL_Event& event);
     void Render();
     void SetIcon();

@@ -194,6 +194,66 @@ SDL_Surface* MakeSpinSource(const SDL_Surface* picture, int w, int h, const std:
 }
 
 namespace {
+#if defined(__SSE2__)
+// Two output pixels at a time, alpha in the top byte: the bilinear mix of each pixel's 2x2
+// texels across, both pixels' mixes down at once, then the modulation and the blend for the
+// pair, with the same sums as Mix; no tests on the pixels (a transparent texel mixes to
+// nothing and leaves the output as it was, as Mix does). Returns where it stopped.
+inline int SpinRowPairs(Uint32* row, int x, int last, std::int32_t u, std::int32_t v,
+                        std::int32_t du, std::int32_t dv, const Uint8* pixels, int pitch,
+                        Uint32 alphaMod) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i round = _mm_set1_epi16(64);
+    const __m128i half = _mm_set1_epi16(128);
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i mod = _mm_set1_epi16(static_cast<short>(alphaMod));
+    const __m128i amask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    // u, v of both pixels, and their steps.
+    __m128i uv = _mm_setr_epi32(u, v, u + du, v + dv);
+    const __m128i step = _mm_setr_epi32(2 * du, 2 * dv, 2 * du, 2 * dv);
+    const __m128i fraction = _mm_set1_epi32(127);
+    const auto across = [&](const Uint8* p, __m128i fu) {
+        const __m128i t = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+        const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + pitch));
+        const __m128i pairs = _mm_unpacklo_epi32(t, b);
+        const __m128i left = _mm_unpacklo_epi8(pairs, zero);
+        const __m128i right = _mm_unpackhi_epi8(pairs, zero);
+        return _mm_add_epi16(
+            left, _mm_srai_epi16(
+                      _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(right, left), fu), round), 7));
+    };
+    for (; x + 2 <= last; x += 2, u += 2 * du, v += 2 * dv, uv = _mm_add_epi32(uv, step)) {
+        // Each fraction in both 16-bit halves of its 32-bit lane: fu0, fv0, fu1, fv1.
+        __m128i f = _mm_and_si128(_mm_srai_epi32(uv, 9), fraction);
+        f = _mm_or_si128(f, _mm_slli_epi32(f, 16));
+        const std::int32_t u1 = u + du, v1 = v + dv;
+        const Uint8* p0 = pixels + ((v >> 16) + 1) * pitch + ((u >> 16) + 1) * 4;
+        const Uint8* p1 = pixels + ((v1 >> 16) + 1) * pitch + ((u1 >> 16) + 1) * 4;
+        const __m128i a0 = across(p0, _mm_shuffle_epi32(f, _MM_SHUFFLE(0, 0, 0, 0)));
+        const __m128i a1 = across(p1, _mm_shuffle_epi32(f, _MM_SHUFFLE(2, 2, 2, 2)));
+        const __m128i top = _mm_unpacklo_epi64(a0, a1), bottom = _mm_unpackhi_epi64(a0, a1);
+        const __m128i fv = _mm_shuffle_epi32(f, _MM_SHUFFLE(3, 3, 1, 1));
+        __m128i put = _mm_add_epi16(
+            top, _mm_srai_epi16(
+                     _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(bottom, top), fv), round), 7));
+        if (alphaMod != 255) {
+            const __m128i y = _mm_add_epi16(_mm_mullo_epi16(put, mod), half);
+            put = _mm_srli_epi16(_mm_add_epi16(y, _mm_srli_epi16(y, 8)), 8);
+        }
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(put, 0xFF), 0xFF);
+        Uint32* d = row + x;
+        const __m128i out = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d));
+        const __m128i under = _mm_unpacklo_epi8(out, zero);
+        const __m128i y = _mm_add_epi16(_mm_mullo_epi16(under, _mm_sub_epi16(full, alpha)), half);
+        const __m128i kept = _mm_srli_epi16(_mm_add_epi16(y, _mm_srli_epi16(y, 8)), 8);
+        const __m128i mixed = _mm_packus_epi16(_mm_add_epi16(put, kept), zero);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d),
+                         _mm_or_si128(_mm_andnot_si128(amask, mixed), _mm_and_si128(amask, out)));
+    }
+    return x;
+}
+#endif
+
 // Narrows [from, to) to the x where -1 < (start + step * x) / 65536 < size / 65536, that is
 // where the texel pair lies within the bordered source. Linear in x, so an interval: found
 // by division, then settled exactly by the same test a pixel would make.
@@ -280,7 +340,16 @@ void SpinOnto(SDL_Surface* out, const Blit& blit, const int clip[4]) {
         auto u = static_cast<std::int32_t>(rowU + stepU * first),
              v = static_cast<std::int32_t>(rowV + stepV * first);
         const auto du = static_cast<std::int32_t>(stepU), dv = static_cast<std::int32_t>(stepV);
-        for (int x = first; x < last; ++x, u += du, v += dv) {
+        int x = first;
+#if defined(__SSE2__)
+        if (ashift == 24) {
+            x = SpinRowPairs(row, x, last, u, v, du, dv, pixels, pitch, alphaMod);
+            const int done = x - first;
+            u += du * done;
+            v += dv * done;
+        }
+#endif
+        for (; x < last; ++x, u += du, v += dv) {
             // The texel up and left of (u, v), in the bordered source.
             const int iu = static_cast<int>(u >> 16) + 1, iv = static_cast<int>(v >> 16) + 1;
             const Uint32 fu = static_cast<Uint32>(u >> 9) & 127,
