@@ -27,6 +27,12 @@ class App;
 // Else one line saying the game needs a desktop session. Leaves SDL's video started.
 std::string NoDesktopSession();
 
+// Whether the session's display answers a connection (X11's DISPLAY, or Wayland's
+// WAYLAND_DISPLAY), found without starting SDL's video: the game can then take its profile and
+// load its first screen while SDL's video starts after. False when it cannot tell (no display
+// named, SDL_VIDEODRIVER set, no Xlib or Wayland library): then NoDesktopSession decides first.
+bool DisplayAnswers();
+
 // The game's window: a resizable portrait window with the 9:16 view letterboxed inside, drawn
 // at the output's own pixel size (sharp on HiDPI), and its input turned into the app's taps,
 // keys and typed text.
