@@ -2,7 +2,6 @@
 #include "platform/sdl/SdlCanvas.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,7 @@
 #include <unordered_set>
 
 #include "platform/sdl/Fading.h"
+#include "platform/sdl/PictureLoad.h"
 #include "platform/sdl/Turning.h"
 
 namespace pisti {
@@ -513,6 +513,10 @@ void SdlCanvas::Cull(DrawList& list, int outputWidth, int outputHeight) {
     // What this frame loads back (a screen shown again after a cover): the pictures the last
     // screen drew go first, so the two are not held together.
     std::size_t incoming = 0;
+    for (const DrawItem& item : items)
+        if (item.kind == DrawItem::Kind::Picture)
+            pictures_.DecodeSoon(item.picture->path, DrawnScale(item, view_),
+                                 item.size.x * item.size.y * kPixelsPerUnit * kPixelsPerUnit);
     for (std::size_t i = items.size(); i-- > 0;) {
         const DrawItem& item = items[i];
         float box[4];
@@ -760,8 +764,10 @@ bool SaveRendererPng(SDL_Renderer* renderer, int width, int height, const std::s
     }
     bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
                                    shot->pitch) == 0;
-    if (ok) ok = IMG_SavePNG(shot, file.c_str()) == 0;
-    if (!ok) error = SDL_GetError();
+    if (!ok)
+        error = SDL_GetError();
+    else
+        ok = SavePngFile(file, shot->pixels, width, height, shot->pitch, error);
     SDL_FreeSurface(shot);
     return ok;
 }
