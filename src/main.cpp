@@ -2,7 +2,6 @@
 // The pisti executable: reads the command line, picks the back end (a window, or headless
 // with offscreen screenshots), and runs the game, optionally driven by a script.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #if defined(__GLIBC__)
@@ -37,6 +36,7 @@
 #include "platform/SystemLanguage.h"
 #include "platform/WindowSettings.h"
 #include "platform/headless/Headless.h"
+#include "platform/sdl/RendererNote.h"
 #include "platform/sdl/SdlCanvas.h"
 #include "platform/sdl/SdlSound.h"
 #include "platform/sdl/SdlSystem.h"
@@ -99,6 +99,7 @@ keys:
 files:
   profile.db             progress and settings (see --profile)
   window.ini             the window's size, place and fullscreen, beside the profile
+  renderer.ini           where OpenGL runs on the CPU: drawn in software, not tried each start
   profile.db.lock        held while the game runs: one run at a time on a profile
   profile.db.sock        where a second start asks the running window to come forward
 
@@ -657,15 +658,22 @@ int Main(int argc, char** argv) {
         return 1;
     }
     // A window needs a desktop session; without one the game says so before it takes the
-    // profile, instead of running where nobody can see it.
-    if (!cl.headless) {
+    // profile, instead of running where nobody can see it. When the display answers, SDL's
+    // video (a hundred requests to the display, and Xlib reading its whole table of compose
+    // sequences) starts only after the first screen is loaded, while its pictures decode.
+    bool videoLater = false;
+    const auto startVideo = [&videoLater] {
+        videoLater = false;
         if (const std::string problem = NoDesktopSession(); !problem.empty()) {
             std::cerr << "pisti: " << problem << '\n';
-            SDL_Quit();
-            return 1;
+            return false;
         }
+        return true;
+    };
+    if (!cl.headless && !(videoLater = DisplayAnswers()) && !startVideo()) {
+        SDL_Quit();
+        return 1;
     }
-    IMG_Init(IMG_INIT_PNG);
     TTF_Init();
 
     // One run per profile, held until the end of the run: a second would write over the
@@ -685,7 +693,6 @@ int Main(int argc, char** argv) {
                                            startupId ? startupId : "");
                 if (knock == KnockResult::Raised) {
                     TTF_Quit();
-                    IMG_Quit();
                     SDL_Quit();
                     return 0;
                 }
@@ -695,9 +702,9 @@ int Main(int argc, char** argv) {
                 StartRefusal(state == ProfileLock::State::Unavailable, knock, turkish,
                              cl.game.profilePath, profileLock->Problem());
             std::cerr << "pisti: " << message << '\n';
-            if (!cl.headless) ShowRefusal(cl, message, turkish, script);
+            if (!cl.headless && (!videoLater || startVideo()))
+                ShowRefusal(cl, message, turkish, script);
             TTF_Quit();
-            IMG_Quit();
             SDL_Quit();
             return 1;
         }
@@ -708,7 +715,6 @@ int Main(int argc, char** argv) {
         if (!RemoveProfile(cl.game.profilePath, error)) {
             std::cerr << "pisti: " << error << '\n';
             TTF_Quit();
-            IMG_Quit();
             SDL_Quit();
             return 2;
         }
@@ -729,7 +735,8 @@ int Main(int argc, char** argv) {
         services.ads = std::make_unique<HouseAds>();
     SdlSound* soundRaw = nullptr;
     if (!cl.headless) {
-        auto sound = std::make_unique<SdlSound>(cl.game.assetsDir, &bootLog);
+        // Opened once the window is: SDL starts its parts one at a time.
+        auto sound = std::make_unique<SdlSound>(cl.game.assetsDir, &bootLog, !videoLater);
         soundRaw = sound.get();
         services.sound = std::move(sound);
     }
@@ -775,6 +782,7 @@ int Main(int argc, char** argv) {
         if (!cl.headless) {
             window = std::make_unique<SdlWindow>(*app, cl.game.assetsDir);
             window->startedAt = startedAt;
+            window->SetRendererNote(RendererNotePath(cl.game.profilePath));
             WindowPlace want;
             std::string problem;
             if (std::optional<WindowPlace> remembered = LoadWindowSettings(windowFile, problem))
@@ -788,11 +796,13 @@ int Main(int argc, char** argv) {
                 want.height = cl.height;
             }
             window->Prefetch(want);  // the first screen's pictures decode while the window opens
+            if (videoLater && !startVideo()) return 1;
             std::string error;
             if (!window->Open(want, error)) {
                 std::cerr << "pisti: " << error << '\n';
                 return 1;
             }
+            if (soundRaw) soundRaw->StartOpening();
         }
 
         std::unique_ptr<ScriptHost> host;
@@ -821,7 +831,6 @@ int Main(int argc, char** argv) {
         // The app goes here: its store flushes before SDL closes.
     }
     TTF_Quit();
-    IMG_Quit();
     SDL_Quit();
     return status;
 }

@@ -6,6 +6,9 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "EngineFixture.h"
@@ -237,6 +240,89 @@ TEST_F(DrawCache, AOneColourCoverOverTheBudgetKeepsItsPixelsAndIsNotDecodedAgain
     SdlCanvas fresh(b.renderer, (dir_ / "assets").string(), app().GetLog());
     const Shot first = Run(fresh, b.renderer, 5, true);
     EXPECT_TRUE(again.pixels == first.pixels);
+}
+
+// An accelerated renderer's pictures go to it once and can't be read back: what covers what is
+// known from their pixels before they go. The same rules hold there, drawn on the software
+// renderer as that path draws.
+constexpr SdlCanvas::Pictures kUploaded = SdlCanvas::Pictures::Uploaded;
+
+TEST_F(DrawCache, UploadedPicturesStillCoverWhatLiesBelowAndTheFrameLooksTheSame) {
+    WriteScene("S", kScene);
+    MakeTestApp();
+    ASSERT_TRUE(app().LoadScreenNow("S"));
+    Target a, b;
+    const std::string assets = (dir_ / "assets").string();
+    SdlCanvas culled(a.renderer, assets, app().GetLog(), nullptr, kUploaded);
+    SdlCanvas whole(b.renderer, assets, app().GetLog(), nullptr, kUploaded);
+    for (int round = 0; round < 3; ++round) {
+        if (ObjRef rays = app().GetWorld().Find("Hidden"))
+            rays->SetWorldRotation({0, 0, 10.0f + 37.0f * static_cast<float>(round)});
+        const Shot withCull = Run(culled, a.renderer, 5, true);
+        const Shot without = Run(whole, b.renderer, 5, false);
+        // The panel's transparent rim is known too: the rays peeking out below it still show.
+        EXPECT_EQ(withCull.drawn, 3u) << "the turned rays under the panel are left out";
+        EXPECT_TRUE(withCull.pixels == without.pixels) << "round " << round;
+    }
+}
+
+TEST_F(DrawCache, UploadedPicturesLetGoOfWhatACoverHidesAndComeBackTheSame) {
+    // A whole-window cover lets go at once of what was shown below it; a cover of part of the
+    // window after half a second.
+    for (const bool wholeWindow : {true, false}) {
+        SCOPED_TRACE(wholeWindow ? "whole window" : "part of it");
+        WriteScene("S", wholeWindow ? R"({"objects": [
+            {"name": "Big", "pos": [0, 0], "scale": 2, "picture": "Images/Panel"},
+            {"name": "Cover", "scale": [30, 32], "picture": "Images/Back"}
+        ]})"
+                                    : R"({"objects": [
+            {"name": "Big", "pos": [0, 0], "scale": 0.6, "picture": "Images/Panel"},
+            {"name": "Cover", "scale": [9, 9], "picture": "Images/Back"}
+        ]})");
+        MakeTestApp();
+        ASSERT_TRUE(app().LoadScreenNow("S"));
+        ObjRef big = app().GetWorld().Find("Big"), cover = app().GetWorld().Find("Cover");
+        ASSERT_TRUE(big && cover);
+        Target a, b;
+        const std::string assets = (dir_ / "assets").string();
+        SdlCanvas canvas(a.renderer, assets, app().GetLog(), nullptr, kUploaded);
+        cover->SetActive(false);
+        Run(canvas, a.renderer, 5, true);
+        const std::size_t shown = canvas.PictureBytes();
+        cover->SetActive(true);
+        Run(canvas, a.renderer, wholeWindow ? 1 : 70, true);
+        EXPECT_LE(canvas.PictureBytes() + 600 * 480 * 4, shown + 64 * 64 * 4)
+            << "the hidden panel holds nothing";
+        cover->SetActive(false);
+        const Shot uncovered = Run(canvas, a.renderer, 5, true);
+        SdlCanvas fresh(b.renderer, assets, app().GetLog(), nullptr, kUploaded);
+        const Shot first = Run(fresh, b.renderer, 5, true);
+        EXPECT_TRUE(uncovered.pixels == first.pixels);
+        EXPECT_GE(canvas.PictureBytes(), shown) << "the panel is back";
+    }
+}
+
+TEST_F(DrawCache, AnUploadedPictureOfOneColourIsHeldAsAFewPixels) {
+    SavePicture("Dim", 600, 480, [](int, int) { return 0xA0101010u; });
+    WriteScene("S", R"({"objects": [
+        {"name": "Dim", "scale": [9, 16], "picture": {"path": "Images/Dim", "color": [255, 255, 255, 200]}}
+    ]})");
+    MakeTestApp();
+    ASSERT_TRUE(app().LoadScreenNow("S"));
+    Target a, b;
+    const std::string assets = (dir_ / "assets").string();
+    SdlCanvas canvas(a.renderer, assets, app().GetLog(), nullptr, kUploaded);
+    const Shot shot = Run(canvas, a.renderer, 5, true);
+    EXPECT_LT(canvas.PictureBytes(), std::size_t{64 * 1024});
+    // Over the whole view, as the software canvas draws it (which bakes the fade in: a level
+    // of rounding apart).
+    SdlCanvas soft(b.renderer, assets, app().GetLog());
+    const Shot reference = Run(soft, b.renderer, 5, true);
+    ASSERT_EQ(shot.pixels.size(), reference.pixels.size());
+    int most = 0;
+    for (std::size_t i = 0; i < shot.pixels.size(); ++i)
+        most = std::max(most, std::abs(shot.pixels[i] - reference.pixels[i]));
+    EXPECT_LE(most, 2);
 }
 
 }  // namespace

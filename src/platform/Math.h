@@ -58,7 +58,8 @@ struct Affine {
     Affine Inverse() const {
         const float det = a * d - b * c;
         if (std::fabs(det) < 1e-12f) return {0, 0, 0, 0, 0, 0};
-        const float inv = 1.0f / det;
+        // Unturned and unscaled is common, and 1 / 1 is exactly 1: no division then.
+        const float inv = det == 1.0f ? 1.0f : 1.0f / det;
         const float ia = d * inv, ib = -b * inv, ic = -c * inv, id = a * inv;
         return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
     }

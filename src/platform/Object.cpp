@@ -2,6 +2,7 @@
 #include "platform/Object.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -50,10 +51,22 @@ void GameObject::SetActive(bool active) {
     if (active && ActiveInTree()) GetApp().Awaken(*this);
 }
 
+namespace {
+inline std::uint32_t Bits(float f) {
+    return std::bit_cast<std::uint32_t>(f);
+}
+}  // namespace
+
 const Affine& GameObject::LocalMatrix() const {
-    const float key[7] = {localPosition.x, localPosition.y, localRotation.x, localRotation.y,
-                          localRotation.z, localScale.x,    localScale.y};
-    if (!localMade_ || std::memcmp(key, localKey_, sizeof key) != 0) {
+    // Bits, not values: -0 and NaN count as changes, so the matrix is the one they make.
+    const std::uint32_t key[7] = {
+        Bits(localPosition.x), Bits(localPosition.y), Bits(localRotation.x), Bits(localRotation.y),
+        Bits(localRotation.z), Bits(localScale.x),    Bits(localScale.y)};
+    const std::uint32_t changed = (key[0] ^ localKey_[0]) | (key[1] ^ localKey_[1]) |
+                                  (key[2] ^ localKey_[2]) | (key[3] ^ localKey_[3]) |
+                                  (key[4] ^ localKey_[4]) | (key[5] ^ localKey_[5]) |
+                                  (key[6] ^ localKey_[6]) | (localVersion_ == 0);
+    if (changed) {
         // cos(±0) is exactly 1: objects not turned about x or y skip the library call.
         auto cosDegrees = [](float degrees) {
             const float radians = degrees * 3.14159265358979f / 180.0f;
@@ -63,7 +76,7 @@ const Affine& GameObject::LocalMatrix() const {
         const float sy = localScale.y * cosDegrees(localRotation.x);
         localMatrix_ = Affine::Compose(localPosition, localRotation.z, sx, sy);
         std::memcpy(localKey_, key, sizeof key);
-        localMade_ = true;
+        localVersion_ = localVersion_ + 1 == 0 ? 1 : localVersion_ + 1;
     }
     return localMatrix_;
 }
@@ -72,6 +85,27 @@ Affine GameObject::WorldMatrix() const {
     const Affine& local = LocalMatrix();
     if (GameObject* p = parent_ ? world_->Get(parent_) : nullptr) return p->WorldMatrix() * local;
     return local;
+}
+
+const Affine& GameObject::WorldInverse() const {
+    GameObject* p = parent_ ? world_->Get(parent_) : nullptr;
+    if (!p) {
+        // A root's world matrix is its local one: its number tells whether it changed.
+        LocalMatrix();
+        if (inverseFrom_ != localVersion_) {
+            inverse_ = localMatrix_.Inverse();
+            inverseFrom_ = localVersion_;
+        }
+        return inverse_;
+    }
+    const Affine m = p->WorldMatrix() * LocalMatrix();
+    if (inverseFrom_ != 0 || !inverseMade_ || std::memcmp(&m, &inverseOf_, sizeof m) != 0) {
+        inverse_ = m.Inverse();
+        inverseOf_ = m;
+        inverseMade_ = true;
+        inverseFrom_ = 0;
+    }
+    return inverse_;
 }
 
 Vec3 GameObject::WorldPosition() const {
@@ -92,13 +126,7 @@ void GameObject::SetWorldPosition(Vec3 position) {
         localPosition = position;
         return;
     }
-    const Affine m = p->WorldMatrix();
-    if (!p->inverseMade_ || std::memcmp(&m, &p->inverseOf_, sizeof m) != 0) {
-        p->inverse_ = m.Inverse();
-        p->inverseOf_ = m;
-        p->inverseMade_ = true;
-    }
-    const Vec2 l = p->inverse_.Apply({position.x, position.y});
+    const Vec2 l = p->WorldInverse().Apply({position.x, position.y});
     localPosition = {l.x, l.y, position.z - p->WorldZ()};
 }
 

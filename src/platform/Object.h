@@ -83,7 +83,31 @@ struct ButtonBinding {
 // the one Escape presses (close, back, "no"), or one that focus passes over.
 enum class FocusRole { Plain, Main, Back, Skip };
 
-class GameObject {
+// Laid out for the frame's writes: an object starts a cache line, and what a fade writes (the
+// text label's presence, the picture's colour and presence) shares its third line.
+class alignas(64) GameObject {
+  public:
+    // Local transform; rotation is three angles in degrees.
+    Vec3 localPosition;
+    Vec3 localRotation;
+    std::optional<TextLabel> text;
+    std::optional<Picture> picture;
+    Vec3 localScale{1, 1, 1};
+
+  private:
+    // The local matrix last made and the values it was made from (their bits): children
+    // placed in world units ask their parent for it, mostly unchanged since the last time.
+    mutable std::uint32_t localKey_[7] = {};
+    mutable std::uint32_t localVersion_ = 0;  // counts the matrices made; 0: none yet
+    mutable Affine localMatrix_;
+    // Likewise the inverse of the world matrix, which children placed in world units need:
+    // for a root, of local matrix number `inverseFrom_`; below a root, of `inverseOf_`.
+    mutable std::uint32_t inverseFrom_ = 0;
+    mutable bool inverseMade_ = false;
+    mutable Affine inverseOf_;
+    mutable Affine inverse_;
+    ObjectId parent_;
+
   public:
     GameObject(World& world, ObjectId id, std::uint64_t sequence);
     ~GameObject();
@@ -105,11 +129,6 @@ class GameObject {
     bool ActiveInTree() const;
     void SetActive(bool active);
 
-    // Local transform; rotation is three angles in degrees.
-    Vec3 localPosition;
-    Vec3 localRotation;
-    Vec3 localScale{1, 1, 1};
-
     Vec3 WorldPosition() const;
     float WorldZ() const;  // WorldPosition().z without the plane's arithmetic
     void SetWorldPosition(Vec3 position);
@@ -129,8 +148,6 @@ class GameObject {
     ObjRef FindChild(std::string_view name) const;  // direct children, inactive ones included
     ObjRef FindPath(std::string_view path) const;   // "A/B/C" below this object
 
-    std::optional<Picture> picture;
-    std::optional<TextLabel> text;
     std::optional<TextInput> input;
     std::optional<ButtonBinding> button;
     bool takesTaps = false;       // covers and other tap catchers without a button
@@ -169,18 +186,11 @@ class GameObject {
     std::string tag_;
     bool active_ = true;
     bool pendingDestroy_ = false;
-    ObjectId parent_;
     std::vector<ObjectId> children_;
     std::vector<std::unique_ptr<Component>> components_;
-    // The local matrix last made and the values it was made from: children placed in world
-    // units ask their parent for it, mostly unchanged since the last time.
-    mutable float localKey_[7] = {};
-    mutable Affine localMatrix_;
-    mutable bool localMade_ = false;
-    // Likewise the inverse of the world matrix, which children placed in world units need.
-    mutable Affine inverseOf_;
-    mutable Affine inverse_;
-    mutable bool inverseMade_ = false;
+
+    // The inverse of the world matrix, remembered while it stays.
+    const Affine& WorldInverse() const;
 };
 
 }  // namespace pisti

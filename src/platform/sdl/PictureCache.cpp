@@ -211,8 +211,7 @@ bool PictureCache::FromSurface(Entry& entry, const PictureDecoder::Decoded& deco
         surface = converted;
         if (!surface) return false;
     }
-    if (software_ && PixelBytes(w, h) >= kDropOriginalBytes &&
-        Uniform(surface->pixels, surface->pitch, w, h)) {
+    if (PixelBytes(w, h) >= kDropOriginalBytes && Uniform(surface->pixels, surface->pitch, w, h)) {
         Uint32 colour = 0;
         std::memcpy(&colour, surface->pixels, 4);
         if (MakeUniform(entry, colour, w, h)) {
@@ -231,6 +230,16 @@ bool PictureCache::FromSurface(Entry& entry, const PictureDecoder::Decoded& deco
         }
         entry.readable = entry.texture != nullptr;
     } else {
+        // Its pixels can't be read back once uploaded: what it can cover is found now.
+        entry.width = w;
+        entry.height = h;
+        if (entry.opaque) {
+            FindInterior(entry);
+            FindContent(entry);
+        } else if (!entry.interiorKnown) {  // known already when loaded back
+            FindInterior(entry, surface);
+            FindContent(entry, surface);
+        }
         entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     }
     SDL_FreeSurface(surface);
@@ -293,7 +302,8 @@ void PictureCache::LetGoHidden() {
 }
 
 bool PictureCache::LetGoHidden(Entry& entry) {
-    if (entry.hidden || entry.uniform || !entry.readable || HeldBytes(entry) < kLetGoBytes)
+    if (entry.hidden || entry.uniform || (software_ && !entry.readable) ||
+        HeldBytes(entry) < kLetGoBytes)
         return false;
     LetGo(entry);
     entry.dropped = true;
@@ -492,7 +502,8 @@ SDL_Texture* PictureCache::TextureAt(Entry& entry, float w, float h, std::uint32
                                      bool& exact, int* rows) {
     exact = false;
     if (rows) *rows = 0;
-    if (!entry.readable && !entry.uniform) return Original(entry);
+    // Accelerated renderers scale and tint as they draw: no copies.
+    if (!software_ || (!entry.readable && !entry.uniform)) return Original(entry);
     const int iw = static_cast<int>(std::lround(w)), ih = static_cast<int>(std::lround(h));
     if (iw <= 0 || ih <= 0 || iw > 4096 || ih > 4096) return Original(entry);
     if (tint != kUntinted) {
@@ -651,6 +662,54 @@ void PictureCache::FreeSpinSource(SpinCopy& copy) {
     release_.Release(old);
 }
 
+namespace {
+// The largest centred rectangle of wholly opaque pixels of `pixels` (empty if none), into
+// interior[4] as x0, y0, x1, y1.
+void OpaqueInterior(const SDL_Surface* pixels, int interior[4]) {
+    interior[0] = interior[1] = interior[2] = interior[3] = 0;
+    const Uint32 amask = pixels->format->Amask;
+    const auto solid = [&](int x, int y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch);
+        return (row[x] & amask) == amask;
+    };
+    const int w = pixels->w, h = pixels->h, cx = w / 2, cy = h / 2;
+    if (!amask || w <= 0 || h <= 0 || !solid(cx, cy)) return;
+    // Opaque runs through the centre, then shrunk until the corners are opaque too (rounded
+    // corners, a ribbon's tails): across, down, or both alike, whichever keeps the most; each
+    // candidate checked whole.
+    int x0 = cx, x1 = cx + 1, y0 = cy, y1 = cy + 1;
+    while (x0 > 0 && solid(x0 - 1, cy)) --x0;
+    while (x1 < w && solid(x1, cy)) ++x1;
+    while (y0 > 0 && solid(cx, y0 - 1)) --y0;
+    while (y1 < h && solid(cx, y1)) ++y1;
+    const auto corners = [&](int a0, int b0, int a1, int b1) {
+        return solid(a0, b0) && solid(a1 - 1, b0) && solid(a0, b1 - 1) && solid(a1 - 1, b1 - 1);
+    };
+    const auto whole = [&](int a0, int b0, int a1, int b1) {
+        for (int y = b0; y < b1; ++y)
+            for (int x = a0; x < a1; ++x)
+                if (!solid(x, y)) return false;
+        return true;
+    };
+    long best = 0;
+    for (const auto& [stepX, stepY] : {std::pair{1, 1}, std::pair{1, 0}, std::pair{0, 1}}) {
+        int a0 = x0, b0 = y0, a1 = x1, b1 = y1;
+        while (a1 - a0 > 2 && b1 - b0 > 2 && !corners(a0, b0, a1, b1)) {
+            a0 += stepX, a1 -= stepX, b0 += stepY, b1 -= stepY;
+        }
+        const long area = static_cast<long>(a1 - a0) * (b1 - b0);
+        if (area > best && corners(a0, b0, a1, b1) && whole(a0, b0, a1, b1)) {
+            best = area;
+            interior[0] = a0;
+            interior[1] = b0;
+            interior[2] = a1;
+            interior[3] = b1;
+        }
+    }
+}
+}  // namespace
+
 void PictureCache::FindInterior(Entry& entry) {
     entry.interiorKnown = true;
     entry.interiorX0 = entry.interiorY0 = entry.interiorX1 = entry.interiorY1 = 0;
@@ -661,48 +720,18 @@ void PictureCache::FindInterior(Entry& entry) {
     }
     SDL_Surface* pixels = LockPixels(entry);
     if (!pixels) return;
-    const Uint32 amask = pixels->format->Amask;
-    const auto solid = [&](int x, int y) {
-        const auto* row = reinterpret_cast<const Uint32*>(
-            static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch);
-        return (row[x] & amask) == amask;
-    };
-    const int w = entry.width, h = entry.height, cx = w / 2, cy = h / 2;
-    if (amask && w > 0 && h > 0 && solid(cx, cy)) {
-        // Opaque runs through the centre, then shrunk until the corners are opaque too
-        // (rounded corners, a ribbon's tails): across, down, or both alike, whichever keeps
-        // the most; each candidate checked whole.
-        int x0 = cx, x1 = cx + 1, y0 = cy, y1 = cy + 1;
-        while (x0 > 0 && solid(x0 - 1, cy)) --x0;
-        while (x1 < w && solid(x1, cy)) ++x1;
-        while (y0 > 0 && solid(cx, y0 - 1)) --y0;
-        while (y1 < h && solid(cx, y1)) ++y1;
-        const auto corners = [&](int a0, int b0, int a1, int b1) {
-            return solid(a0, b0) && solid(a1 - 1, b0) && solid(a0, b1 - 1) && solid(a1 - 1, b1 - 1);
-        };
-        const auto whole = [&](int a0, int b0, int a1, int b1) {
-            for (int y = b0; y < b1; ++y)
-                for (int x = a0; x < a1; ++x)
-                    if (!solid(x, y)) return false;
-            return true;
-        };
-        long best = 0;
-        for (const auto& [stepX, stepY] : {std::pair{1, 1}, std::pair{1, 0}, std::pair{0, 1}}) {
-            int a0 = x0, b0 = y0, a1 = x1, b1 = y1;
-            while (a1 - a0 > 2 && b1 - b0 > 2 && !corners(a0, b0, a1, b1)) {
-                a0 += stepX, a1 -= stepX, b0 += stepY, b1 -= stepY;
-            }
-            const long area = static_cast<long>(a1 - a0) * (b1 - b0);
-            if (area > best && corners(a0, b0, a1, b1) && whole(a0, b0, a1, b1)) {
-                best = area;
-                entry.interiorX0 = a0;
-                entry.interiorY0 = b0;
-                entry.interiorX1 = a1;
-                entry.interiorY1 = b1;
-            }
-        }
-    }
+    FindInterior(entry, pixels);
     UnlockPixels(entry, pixels);
+}
+
+void PictureCache::FindInterior(Entry& entry, const SDL_Surface* pixels) {
+    int interior[4];
+    OpaqueInterior(pixels, interior);
+    entry.interiorKnown = true;
+    entry.interiorX0 = interior[0];
+    entry.interiorY0 = interior[1];
+    entry.interiorX1 = interior[2];
+    entry.interiorY1 = interior[3];
 }
 
 void PictureCache::FindContent(Entry& entry) {
@@ -716,34 +745,43 @@ void PictureCache::FindContent(Entry& entry) {
     if (entry.opaque) return;
     SDL_Surface* pixels = LockPixels(entry);
     if (!pixels) return;
-    const Uint32 amask = pixels->format->Amask;
-    if (amask) {
-        int x0 = w, y0 = h, x1 = 0, y1 = 0;
-        float far2 = 0;
-        const float cx = 0.5f * static_cast<float>(w), cy = 0.5f * static_cast<float>(h);
-        for (int y = 0; y < h; ++y) {
-            const auto* row = reinterpret_cast<const Uint32*>(
-                static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch);
-            for (int x = 0; x < w; ++x) {
-                if (!(row[x] & amask)) continue;
-                x0 = std::min(x0, x);
-                x1 = std::max(x1, x + 1);
-                y0 = std::min(y0, y);
-                y1 = std::max(y1, y + 1);
-                // The pixel's farthest corner from the centre.
-                const float dx = std::max(std::fabs(x - cx), std::fabs(x + 1 - cx));
-                const float dy = std::max(std::fabs(y - cy), std::fabs(y + 1 - cy));
-                far2 = std::max(far2, dx * dx + dy * dy);
-            }
-        }
-        if (x1 <= x0) x0 = y0 = x1 = y1 = 0;  // wholly transparent
-        entry.contentX0 = x0;
-        entry.contentY0 = y0;
-        entry.contentX1 = x1;
-        entry.contentY1 = y1;
-        entry.contentRadius = std::sqrt(far2);
-    }
+    FindContent(entry, pixels);
     UnlockPixels(entry, pixels);
+}
+
+void PictureCache::FindContent(Entry& entry, const SDL_Surface* pixels) {
+    entry.contentKnown = true;
+    const int w = pixels->w, h = pixels->h;
+    entry.contentX0 = entry.contentY0 = 0;
+    entry.contentX1 = w;
+    entry.contentY1 = h;
+    entry.contentRadius = 0.5f * std::hypot(static_cast<float>(w), static_cast<float>(h));
+    const Uint32 amask = pixels->format->Amask;
+    if (entry.opaque || !amask) return;
+    int x0 = w, y0 = h, x1 = 0, y1 = 0;
+    float far2 = 0;
+    const float cx = 0.5f * static_cast<float>(w), cy = 0.5f * static_cast<float>(h);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch);
+        for (int x = 0; x < w; ++x) {
+            if (!(row[x] & amask)) continue;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x + 1);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y + 1);
+            // The pixel's farthest corner from the centre.
+            const float dx = std::max(std::fabs(x - cx), std::fabs(x + 1 - cx));
+            const float dy = std::max(std::fabs(y - cy), std::fabs(y + 1 - cy));
+            far2 = std::max(far2, dx * dx + dy * dy);
+        }
+    }
+    if (x1 <= x0) x0 = y0 = x1 = y1 = 0;  // wholly transparent
+    entry.contentX0 = x0;
+    entry.contentY0 = y0;
+    entry.contentX1 = x1;
+    entry.contentY1 = y1;
+    entry.contentRadius = std::sqrt(far2);
 }
 
 void PictureCache::Trim() {

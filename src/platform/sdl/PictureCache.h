@@ -145,7 +145,10 @@ class PictureCache {
     // running, worth baking into its source.
     bool SteadySpinAlpha(Entry& entry, std::uint8_t alpha);
     void FindInterior(Entry& entry);
+    // The same from the picture's pixels in hand (before they go to an accelerated renderer).
+    void FindInterior(Entry& entry, const SDL_Surface* pixels);
     void FindContent(Entry& entry);
+    void FindContent(Entry& entry, const SDL_Surface* pixels);
 
     // The picture is drawn this frame (not only kept in step while hidden).
     void MarkDrawn(Entry& entry) {

@@ -2,7 +2,6 @@
 #include "platform/sdl/SdlCanvas.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,7 @@
 #include <unordered_set>
 
 #include "platform/sdl/Fading.h"
+#include "platform/sdl/PictureLoad.h"
 #include "platform/sdl/Turning.h"
 
 namespace pisti {
@@ -71,9 +71,9 @@ std::uint32_t PictureFormat(SDL_Renderer* renderer, bool software) {
 }  // namespace
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, std::string assetsDir, Log& log,
-                     PictureDecoder* decoder)
+                     PictureDecoder* decoder, Pictures pictures)
     : renderer_(renderer),
-      software_(IsSoftware(renderer)),
+      software_(pictures == Pictures::ByRenderer && IsSoftware(renderer)),
       pixelFormat_(PictureFormat(renderer, software_)),
       pictures_(renderer, software_, pixelFormat_, assetsDir, log, decoder, frame_, ticks_, *this),
       texts_(renderer, assetsDir, log, frame_) {}
@@ -112,7 +112,7 @@ void SdlCanvas::Housekeeping() {
         if (texture) SDL_DestroyTexture(texture);
     });
     pictures_.DropOriginals();
-    if (software_) pictures_.LetGoHidden();
+    pictures_.LetGoHidden();
     pictures_.Trim();
 }
 
@@ -124,6 +124,7 @@ constexpr int kSpinPixels = 2;
 // Places a texture of `size` local units centred at local point `centre` under matrix m.
 void SdlCanvas::DrawQuad(SDL_Texture* texture, const Affine& m, Vec2 centre, Vec2 size, Color color,
                          PictureEntry* picture, bool bookkeepingOnly) {
+    if (bookkeepingOnly && !software_) return;  // no copies to age
     const float ppu = view_.PixelsPerUnit();
     const float axisX = std::hypot(m.a, m.b), axisY = std::hypot(m.c, m.d);
     const float w = axisX * size.x * ppu, h = axisY * size.y * ppu;
@@ -403,7 +404,8 @@ bool SdlCanvas::Bounds(const DrawItem& item, float ppu, float box[4], float& rad
     Vec2 centre{0, 0}, size = item.size;
     if (item.kind == DrawItem::Kind::Picture) {
         PictureEntry* picture = pictures_.Get(item.picture->path, DrawnScale(item, view_));
-        if (picture && picture->readable && picture->width > 0 && picture->height > 0) {
+        if (picture && (picture->readable || picture->contentKnown) && picture->width > 0 &&
+            picture->height > 0) {
             if (!picture->contentKnown) pictures_.FindContent(*picture);
             const Affine& m = item.world;
             const Vec2 at = WorldToOutput(view_, m.Apply({0, 0}));
@@ -485,7 +487,6 @@ bool SdlCanvas::Bounds(const DrawItem& item, float ppu, float box[4], float& rad
 }
 
 void SdlCanvas::Cull(DrawList& list, int outputWidth, int outputHeight) {
-    if (!software_) return;
     ++frame_;  // the frame Draw then draws, if it is drawn
     frameBegun_ = true;
     view_ = FitView(outputWidth, outputHeight);
@@ -530,7 +531,8 @@ void SdlCanvas::Cull(DrawList& list, int outputWidth, int outputHeight) {
         const float w = m.a * item.size.x * ppu, h = m.d * item.size.y * ppu;
         if (w < kMinCoverPixels || h < kMinCoverPixels) continue;
         PictureEntry* picture = pictures_.Get(item.picture->path, DrawnScale(item, view_));
-        if (!picture || !picture->readable) continue;
+        // Readable pixels, or (accelerated renderers) found before they were uploaded.
+        if (!picture || (!picture->readable && !picture->interiorKnown)) continue;
         if (!picture->interiorKnown) pictures_.FindInterior(*picture);
         if (picture->interiorX1 <= picture->interiorX0) continue;
         const Vec2 at = WorldToOutput(view_, m.Apply({0, 0}));
@@ -750,8 +752,10 @@ bool SaveRendererPng(SDL_Renderer* renderer, int width, int height, const std::s
     }
     bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
                                    shot->pitch) == 0;
-    if (ok) ok = IMG_SavePNG(shot, file.c_str()) == 0;
-    if (!ok) error = SDL_GetError();
+    if (!ok)
+        error = SDL_GetError();
+    else
+        ok = SavePngFile(file, shot->pixels, width, height, shot->pitch, error);
     SDL_FreeSurface(shot);
     return ok;
 }

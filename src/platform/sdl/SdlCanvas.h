@@ -30,9 +30,13 @@ namespace pisti {
 // text, font, pixel size, wrap or alignment change (colour and alpha are texture mods).
 class SdlCanvas final : private PixelsRelease {
   public:
+    // How pictures are held: as the renderer's kind wants (software: readable, with copies
+    // made in advance; accelerated: uploaded once, scaled and turned as they are drawn), or
+    // uploaded whatever the renderer, which draws an accelerated renderer's frames on any.
+    enum class Pictures { ByRenderer, Uploaded };
     // decoder: pictures decoded ahead of time, taken from there before loading them here.
     SdlCanvas(SDL_Renderer* renderer, std::string assetsDir, Log& log,
-              PictureDecoder* decoder = nullptr);
+              PictureDecoder* decoder = nullptr, Pictures pictures = Pictures::ByRenderer);
     ~SdlCanvas();
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
@@ -41,8 +45,7 @@ class SdlCanvas final : private PixelsRelease {
     // every 60 of them.
     void Tick();
     // Leaves out of the list what is wholly hidden under an opaque picture drawn after it, so
-    // it is neither drawn nor a reason to draw a frame (software renderers only; what shows
-    // stays exactly the same).
+    // it is neither drawn nor a reason to draw a frame (what shows stays exactly the same).
     void Cull(DrawList& list, int outputWidth, int outputHeight);
     // Clears the whole output, draws the list into the view and leaves it unpresented.
     void Draw(const DrawList& list, int outputWidth, int outputHeight);

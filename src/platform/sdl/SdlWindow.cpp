@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +16,7 @@
 #include "platform/App.h"
 #include "platform/RunningCopy.h"
 #include "platform/sdl/PictureLoad.h"
+#include "platform/sdl/RendererNote.h"
 #include "platform/sdl/X11Launch.h"
 
 namespace pisti {
@@ -128,9 +128,44 @@ bool Set(const char* variable) {
 }
 }  // namespace
 
+bool DisplayAnswers() {
+    if (Set("SDL_VIDEODRIVER")) return false;
+    // Through the libraries SDL itself loads, so the game links neither.
+    if (Set("DISPLAY")) {
+        if (void* xlib = SDL_LoadObject("libX11.so.6")) {
+            using Open = void* (*)(const char*);
+            using Close = int (*)(void*);
+            const auto open = reinterpret_cast<Open>(SDL_LoadFunction(xlib, "XOpenDisplay"));
+            const auto close = reinterpret_cast<Close>(SDL_LoadFunction(xlib, "XCloseDisplay"));
+            void* display = open && close ? open(nullptr) : nullptr;
+            if (display) close(display);
+            SDL_UnloadObject(xlib);
+            if (display) return true;
+        }
+    }
+    if (Set("WAYLAND_DISPLAY")) {
+        if (void* wayland = SDL_LoadObject("libwayland-client.so.0")) {
+            using Connect = void* (*)(const char*);
+            using Disconnect = void (*)(void*);
+            const auto connect =
+                reinterpret_cast<Connect>(SDL_LoadFunction(wayland, "wl_display_connect"));
+            const auto disconnect =
+                reinterpret_cast<Disconnect>(SDL_LoadFunction(wayland, "wl_display_disconnect"));
+            void* display = connect && disconnect ? connect(nullptr) : nullptr;
+            if (display) disconnect(display);
+            SDL_UnloadObject(wayland);
+            if (display) return true;
+        }
+    }
+    return false;
+}
+
 std::string NoDesktopSession() {
     if (!Set("SDL_VIDEODRIVER") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY"))
         return std::string("no display: ") + kNeedsDesktop;
+    // Read when the video starts: a card game lets the screen saver come (SDL keeps it away
+    // unless told so before).
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Only the window systems the session names are tried: probing the others prints their
     // complaints and ends, at worst, on a driver that shows nothing.
     if (!Set("SDL_VIDEODRIVER"))
@@ -175,14 +210,33 @@ bool SdlWindow::Open(const WindowPlace& want, std::string& error) {
     NoteWindowedPlace();
     if (p.fullscreen) ToggleFullscreen();
     const bool chosen = SDL_getenv("SDL_RENDER_DRIVER") != nullptr;
-    if (chosen || GpuLikely())
+    // Found on an earlier start: OpenGL runs on the CPU here, not worth a context to ask again.
+    const bool probe = !chosen && GpuLikely();
+    std::string setup;
+    bool known = false;
+    if (probe && !rendererNote_.empty()) {
+        const char* video = SDL_GetCurrentVideoDriver();
+        const std::string driver = video ? video : "";
+        const char* display = SDL_getenv(driver == "wayland" ? "WAYLAND_DISPLAY" : "DISPLAY");
+        setup = GraphicsSetup(driver, display ? display : "");
+        known = KnownEmulated(rendererNote_, setup);
+    }
+    if (chosen || (probe && !known))
         renderer_ =
             SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    bool emulated = false;
     if (renderer_ && !chosen && EmulatedGpu()) {
         // A GPU emulated on the CPU (llvmpipe under Xvfb, a VM) costs far more than drawing
         // into the window's own surface.
         SDL_DestroyRenderer(renderer_);
         renderer_ = nullptr;
+        emulated = true;
+    }
+    if (known) {
+        app_.GetLog().Info("OpenGL runs on the CPU here (noted in " + rendererNote_ + ")");
+    } else if (probe && !rendererNote_.empty() && (emulated || renderer_)) {
+        std::string problem;
+        if (!NoteEmulated(rendererNote_, setup, emulated, problem)) app_.GetLog().Warn(problem);
     }
     if (!renderer_) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -209,7 +263,7 @@ void SdlWindow::SetIcon() {
     const std::string file = assetsDir_ + "/Images/AppIcon/64.png";
     SDL_Surface* icon = LoadPictureFile(file);
     if (!icon) {
-        app_.GetLog().Warn("no window icon " + file + ": " + IMG_GetError());
+        app_.GetLog().Warn("no window icon " + file + ": " + SDL_GetError());
         return;
     }
     SDL_SetWindowIcon(window_, icon);

@@ -26,6 +26,12 @@ class App;
 // Else one line saying the game needs a desktop session. Leaves SDL's video started.
 std::string NoDesktopSession();
 
+// Whether the session's display answers a connection (X11's DISPLAY, or Wayland's
+// WAYLAND_DISPLAY), found without starting SDL's video: the game can then take its profile and
+// load its first screen while SDL's video starts after. False when it cannot tell (no display
+// named, SDL_VIDEODRIVER set, no Xlib or Wayland library): then NoDesktopSession decides first.
+bool DisplayAnswers();
+
 // The game's window: a resizable portrait window with the 9:16 view letterboxed inside, drawn
 // at the output's own pixel size (sharp on HiDPI), and its input turned into the app's taps,
 // keys and typed text.
@@ -42,6 +48,9 @@ class SdlWindow {
     // Starts decoding the pictures the world shows now, so the first frame finds them ready;
     // worth calling just before Open.
     void Prefetch(const WindowPlace& want);
+    // Where the answer to whether OpenGL runs on the CPU here is kept (see RendererNote.h);
+    // without one, it is found out at every start.
+    void SetRendererNote(std::string file) { rendererNote_ = std::move(file); }
     // Opens at the wanted place, fitted onto the screens; with the game's icon.
     bool Open(const WindowPlace& want, std::string& error);
     // Where the window is now, for the next run: its windowed size, its frame's place, and
@@ -70,6 +79,7 @@ class SdlWindow {
     void OutputSize(int& width, int& height) const;
 
   private:
+    std::string rendererNote_;
     void Handle(const SDL_Event& event);
     void Render();
     void SetIcon();
