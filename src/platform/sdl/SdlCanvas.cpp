@@ -505,6 +505,10 @@ void SdlCanvas::Cull(DrawList& list, int outputWidth, int outputHeight) {
     // What this frame loads back (a screen shown again after a cover): the pictures the last
     // screen drew go first, so the two are not held together.
     std::size_t incoming = 0;
+    for (const DrawItem& item : items)
+        if (item.kind == DrawItem::Kind::Picture)
+            pictures_.DecodeSoon(item.picture->path, DrawnScale(item, view_),
+                                 item.size.x * item.size.y * kPixelsPerUnit * kPixelsPerUnit);
     for (std::size_t i = items.size(); i-- > 0;) {
         const DrawItem& item = items[i];
         float box[4];

@@ -68,6 +68,11 @@ class SdlCanvas final : private PixelsRelease {
     // keeps before it forgets pictures the current frame did not draw.
     std::size_t PictureBytes() const { return pictures_.Bytes(); }
     void SetPictureBudget(std::size_t bytes) { pictures_.SetBudget(bytes); }
+    // Whether the picture was loaded here, or is drawn without its file (one colour): nothing
+    // to decode ahead for it.
+    bool KnowsPicture(const std::string& path) const {
+        return pictures_.Known(path) || pictures_.OneColour(path);
+    }
     // The pixel format pictures are kept in.
     std::uint32_t PixelFormat() const { return pixelFormat_; }
 

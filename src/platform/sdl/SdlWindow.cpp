@@ -489,9 +489,13 @@ bool SdlWindow::Draw() {
     const std::uint64_t whole = list_.Fingerprint();
     bool same = sameSize && whole == built_;
     std::uint64_t print = shown_;
+    const float viewScale = FitView(w, h).PixelsPerUnit() / kPixelsPerUnit;
+    ahead_.Frame(
+        app_, list_, [this](const std::string& path) { return canvas_->KnowsPicture(path); },
+        viewScale, canvas_->PixelFormat());
     if (!same) {
         built_ = whole;
-        DecodeNew(canvas_->PixelFormat(), FitView(w, h).PixelsPerUnit() / kPixelsPerUnit);
+        DecodeNew(canvas_->PixelFormat(), viewScale);
         canvas_->Cull(list_, w, h);  // a change under a cover is no reason to draw
         print = list_.Fingerprint();
         same = sameSize && print == shown_;

@@ -9,6 +9,7 @@
 
 #include "platform/DrawList.h"
 #include "platform/WindowSettings.h"
+#include "platform/sdl/DecodeAhead.h"
 #include "platform/sdl/SdlCanvas.h"
 #include "platform/sdl/SdlInput.h"
 
@@ -95,6 +96,7 @@ class SdlWindow {
     std::unique_ptr<SdlCanvas> canvas_;
     DrawList list_;
     std::unordered_set<std::string> asked_;  // pictures given to the decoder
+    DecodeAhead ahead_{*decoder_, asked_};   // a screen's hidden pictures
     std::uint64_t shown_ = 0;  // fingerprint of the frame on screen (what was left uncovered)
     std::uint64_t built_ = 0;  // of the last list built, before leaving out what is covered
     int shownWidth_ = 0, shownHeight_ = 0;
