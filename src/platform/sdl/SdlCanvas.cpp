@@ -67,6 +67,14 @@ std::uint32_t PictureFormat(SDL_Renderer* renderer, bool software) {
                 break;
         }
     }
+    // An accelerated renderer: the first of its own orders, so a picture decoded ahead (in the
+    // window's usual order) goes up without being converted on the way.
+    SDL_RendererInfo info{};
+    if (!software && SDL_GetRendererInfo(renderer, &info) == 0)
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+            if (info.texture_formats[i] == SDL_PIXELFORMAT_ARGB8888 ||
+                info.texture_formats[i] == SDL_PIXELFORMAT_ABGR8888)
+                return info.texture_formats[i];
     return SDL_PIXELFORMAT_RGBA32;
 }
 }  // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sdl/SdlWindow.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -486,7 +487,10 @@ bool SdlWindow::Draw() {
         ++drawn_;
     }
     if (++frames_ == 600) {
-        app_.GetLog().Info("drawn " + std::to_string(drawn_) + " of 600 frames");
+        char pictures[48];
+        std::snprintf(pictures, sizeof pictures, ", pictures %.1f MB",
+                      static_cast<double>(canvas_->PictureBytes()) / (1 << 20));
+        app_.GetLog().Info("drawn " + std::to_string(drawn_) + " of 600 frames" + pictures);
         frames_ = drawn_ = 0;
     }
     app_.NoteFrameShown(!same);
