@@ -2,6 +2,7 @@
 #include "platform/sdl/SdlWindow.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -531,7 +532,10 @@ bool SdlWindow::Draw() {
         ++drawn_;
     }
     if (++frames_ == 600) {
-        app_.GetLog().Info("drawn " + std::to_string(drawn_) + " of 600 frames");
+        char pictures[48];
+        std::snprintf(pictures, sizeof pictures, ", pictures %.1f MB",
+                      static_cast<double>(canvas_->PictureBytes()) / (1 << 20));
+        app_.GetLog().Info("drawn " + std::to_string(drawn_) + " of 600 frames" + pictures);
         frames_ = drawn_ = 0;
     }
     app_.NoteFrameShown(!same);
