@@ -160,5 +160,51 @@ INSTANTIATE_TEST_SUITE_P(
                (info.param.format == SDL_PIXELFORMAT_ARGB8888 ? "" : "InPictureOrder");
     });
 
+// A window stops drawing once its frames stand still; the sharper copies of what SDL scales
+// come only after a picture has been steady a few frames, so the canvas says when one more
+// frame is worth drawing, and the window settles on what a fresh frame shows.
+TEST(DrawChangesSettling, AStillFrameIsDrawnUntilItsCopiesHaveCome) {
+    SDL_Init(0);
+    GameOptions options;
+    options.assetsDir = PISTI_TEST_ASSETS;
+    options.scenesDir = std::string(PISTI_SOURCE_DIR) + "/assets/scenes";
+    options.today = Date{2026, 12, 22};
+    options.seed = 7;
+    auto app = MakeApp(options, MakeHeadlessServices(options, nullptr));
+    ASSERT_TRUE(app->LoadScreenNow("TournamentPage"));
+    for (int i = 0; i < 240; ++i) app->Step(1.0 / 60);
+    constexpr int kW = 270, kH = 480;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    Output settling(kW, kH, SDL_PIXELFORMAT_ARGB8888), fresh(kW, kH, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(settling.renderer && fresh.renderer);
+    SdlCanvas window(settling.renderer, PISTI_TEST_ASSETS, app->GetLog());
+    SdlCanvas reference(fresh.renderer, PISTI_TEST_ASSETS, app->GetLog());
+    window.SetTarget(settling.surface);
+    reference.SetTarget(fresh.surface);
+    DrawList list;
+    list.Build(app->GetWorld(), app->Pictures());
+    std::vector<SdlCanvas::PixelRect> areas;
+    auto draw = [&](SdlCanvas& canvas) {
+        DrawList copy = list;
+        canvas.Tick();
+        canvas.Cull(copy, kW, kH);
+        canvas.DrawChanges(copy, kW, kH, areas);
+    };
+    for (int i = 0; i < 6; ++i) draw(reference);
+    EXPECT_FALSE(reference.CopiesDue());
+
+    draw(window);
+    ASSERT_TRUE(window.CopiesDue()) << "nothing scaled by SDL on this screen: pick another";
+    EXPECT_NE(settling.FirstDifference(fresh), -1) << "a first frame already looks settled";
+    int again = 0;
+    while (window.CopiesDue() && again < 4) {
+        draw(window);
+        ++again;
+    }
+    EXPECT_FALSE(window.CopiesDue());
+    EXPECT_LE(again, 3);
+    EXPECT_EQ(settling.FirstDifference(fresh), -1);
+}
+
 }  // namespace
 }  // namespace pisti::testing

@@ -515,6 +515,7 @@ PictureCache::SizedCopy* PictureCache::CopyAt(Entry& entry, int iw, int ih, std:
     copy->lastUsed = frame_;
     // Steady for three frames: worth a copy. One colour: at once, since its copy is a strip
     // cheap to make, and SDL would otherwise stretch and tint it over every pixel it covers.
+    if (!copy->texture && copy->hits < (entry.uniform ? 1 : 3)) copiesDue_ = frame_;
     if (!copy->texture && copy->hits >= (entry.uniform ? 1 : 3)) {
         // One colour all over: a strip of rows, put down row after row, lands the same pixels
         // as a whole copy would (a dimming cover over the whole window holds a few kilobytes).
@@ -605,6 +606,7 @@ const PictureCache::TurnedCopy* PictureCache::TurnedAt(Entry& entry, int w, int 
     }
     if (copy->lastUsed != frame_) ++copy->hits;
     copy->lastUsed = frame_;
+    if (!copy->texture && copy->hits < 3) copiesDue_ = frame_;
     if (!copy->texture && copy->hits >= 3) {  // steady for three frames: worth a copy
         SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, pixelFormat_);
         bool stretched = false;

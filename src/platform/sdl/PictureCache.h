@@ -179,6 +179,10 @@ class PictureCache {
     // Whether the picture was loaded here (and may still be held).
     bool Known(const std::string& path) const { return entries_.count(path) != 0; }
     std::size_t Bytes() const { return bytes_; }
+    // Whether the last frame planned drew a picture through SDL's scaling or turning whose
+    // copy comes once it has been steady a frame or two more: a still window keeps drawing
+    // until then, or it would go on showing the rougher look.
+    bool CopiesDue() const { return copiesDue_ == frame_; }
     void SetBudget(std::size_t bytes) { budget_ = bytes; }
 
   private:
@@ -207,6 +211,7 @@ class PictureCache {
     Log& log_;
     PictureDecoder* decoder_;
     const std::uint64_t& frame_;
+    std::uint64_t copiesDue_ = ~std::uint64_t{0};  // the frame that left a copy to come
     const std::uint64_t& ticks_;
     PixelsRelease& release_;
     OneColourPictures oneColour_;

@@ -67,6 +67,9 @@ class SdlCanvas final : private PixelsRelease {
     // Bytes of picture pixels held (pictures, sized and turned copies), and the most the cache
     // keeps before it forgets pictures the current frame did not draw.
     std::size_t PictureBytes() const { return pictures_.Bytes(); }
+    // The last frame drawn left copies to come (see PictureCache::CopiesDue): worth drawing
+    // the same frame again.
+    bool CopiesDue() const { return pictures_.CopiesDue(); }
     void SetPictureBudget(std::size_t bytes) { pictures_.SetBudget(bytes); }
     // Whether the picture was loaded here, or is drawn without its file (one colour): nothing
     // to decode ahead for it.
