@@ -114,7 +114,8 @@ class SdlCanvas final : private PixelsRelease {
     // at the same address.
     void Forget(const void* pixels);  // a texture or a surface
     void Spin(const Blit& blit);
-    bool Fade(const Blit& blit);  // whether it was drawn
+    bool Fade(const Blit& blit);                         // whether it was drawn
+    bool CopyOpaque(const Blit& blit, const Box& area);  // likewise
     // Where the software renderer draws, when its pixels can be written directly.
     SDL_Surface* Target();
     // bookkeepingOnly: ages the picture's copies as a draw would, without drawing.
