@@ -9,9 +9,13 @@
 #
 #   bash bench/compare.sh [--runs N] [--cpu-runs N] [--cpu-seconds S] [--pisti PATH]
 #                         [--baseline PATH] [--no-tour] [--no-match] [--no-micro] [--only-start]
+#                         [--opengl]
 #
 # --baseline: another pisti build (say, of an older commit) measured alongside, column "before";
 # its micro-benchmarks are the pisti_bench beside it (or in bench/ beside it), if there is one.
+# --opengl: pisti (and the baseline) draw with the accelerated renderer, OpenGL emulated on the
+# CPU by Mesa (LIBGL_ALWAYS_SOFTWARE=1 SDL_RENDER_DRIVER=opengl): that path's figures, for
+# information (its memory holds Mesa's and LLVM's own beside the game's).
 #
 # How to read it: docs/performance.md.
 set -uo pipefail
@@ -27,6 +31,7 @@ tour=1
 match=1
 micro=1
 only_start=0
+opengl=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs=$2; shift ;;
@@ -38,7 +43,8 @@ while [ $# -gt 0 ]; do
     --no-match) match=0 ;;
     --no-micro) micro=0 ;;
     --only-start) only_start=1 ;;
-    -h|--help) sed -n 2,15p "$0"; exit 0 ;;
+    --opengl) opengl=1 ;;
+    -h|--help) sed -n 2,19p "$0"; exit 0 ;;
     *) echo "compare.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -100,6 +106,9 @@ run_env() {  # run_env NAME -> env assignments for that program's home
   mkdir -p "$home"
   echo "HOME=$home XDG_DATA_HOME=$home/.local/share XDG_CONFIG_HOME=$home/.config \
 XDG_CACHE_HOME=$home/.cache DISPLAY=$display PATH=$PATH LANG=C.UTF-8"
+  if [ $opengl = 1 ] && { [ "$1" = pisti ] || [ "$1" = before ]; }; then
+    echo "LIBGL_ALWAYS_SOFTWARE=1 SDL_RENDER_DRIVER=opengl"
+  fi
 }
 command_of() {  # command_of NAME [extra pisti args] -> the command line
   local name=$1; shift

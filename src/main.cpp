@@ -2,7 +2,6 @@
 // The pisti executable: reads the command line, picks the back end (a window, or headless
 // with offscreen screenshots), and runs the game, optionally driven by a script.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #if defined(__GLIBC__)
@@ -659,15 +658,22 @@ int Main(int argc, char** argv) {
         return 1;
     }
     // A window needs a desktop session; without one the game says so before it takes the
-    // profile, instead of running where nobody can see it.
-    if (!cl.headless) {
+    // profile, instead of running where nobody can see it. When the display answers, SDL's
+    // video (a hundred requests to the display, and Xlib reading its whole table of compose
+    // sequences) starts only after the first screen is loaded, while its pictures decode.
+    bool videoLater = false;
+    const auto startVideo = [&videoLater] {
+        videoLater = false;
         if (const std::string problem = NoDesktopSession(); !problem.empty()) {
             std::cerr << "pisti: " << problem << '\n';
-            SDL_Quit();
-            return 1;
+            return false;
         }
+        return true;
+    };
+    if (!cl.headless && !(videoLater = DisplayAnswers()) && !startVideo()) {
+        SDL_Quit();
+        return 1;
     }
-    IMG_Init(IMG_INIT_PNG);
     TTF_Init();
 
     // One run per profile, held until the end of the run: a second would write over the
@@ -687,7 +693,6 @@ int Main(int argc, char** argv) {
                                            startupId ? startupId : "");
                 if (knock == KnockResult::Raised) {
                     TTF_Quit();
-                    IMG_Quit();
                     SDL_Quit();
                     return 0;
                 }
@@ -697,9 +702,9 @@ int Main(int argc, char** argv) {
                 StartRefusal(state == ProfileLock::State::Unavailable, knock, turkish,
                              cl.game.profilePath, profileLock->Problem());
             std::cerr << "pisti: " << message << '\n';
-            if (!cl.headless) ShowRefusal(cl, message, turkish, script);
+            if (!cl.headless && (!videoLater || startVideo()))
+                ShowRefusal(cl, message, turkish, script);
             TTF_Quit();
-            IMG_Quit();
             SDL_Quit();
             return 1;
         }
@@ -710,7 +715,6 @@ int Main(int argc, char** argv) {
         if (!RemoveProfile(cl.game.profilePath, error)) {
             std::cerr << "pisti: " << error << '\n';
             TTF_Quit();
-            IMG_Quit();
             SDL_Quit();
             return 2;
         }
@@ -731,7 +735,8 @@ int Main(int argc, char** argv) {
         services.ads = std::make_unique<HouseAds>();
     SdlSound* soundRaw = nullptr;
     if (!cl.headless) {
-        auto sound = std::make_unique<SdlSound>(cl.game.assetsDir, &bootLog);
+        // Opened once the window is: SDL starts its parts one at a time.
+        auto sound = std::make_unique<SdlSound>(cl.game.assetsDir, &bootLog, !videoLater);
         soundRaw = sound.get();
         services.sound = std::move(sound);
     }
@@ -791,11 +796,13 @@ int Main(int argc, char** argv) {
                 want.height = cl.height;
             }
             window->Prefetch(want);  // the first screen's pictures decode while the window opens
+            if (videoLater && !startVideo()) return 1;
             std::string error;
             if (!window->Open(want, error)) {
                 std::cerr << "pisti: " << error << '\n';
                 return 1;
             }
+            if (soundRaw) soundRaw->StartOpening();
         }
 
         std::unique_ptr<ScriptHost> host;
@@ -824,7 +831,6 @@ int Main(int argc, char** argv) {
         // The app goes here: its store flushes before SDL closes.
     }
     TTF_Quit();
-    IMG_Quit();
     SDL_Quit();
     return status;
 }

@@ -8,11 +8,18 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "EngineFixture.h"
 #include "platform/DrawList.h"
+#include "platform/sdl/DecodeAhead.h"
+#include "platform/sdl/PictureFiles.h"
+#include "platform/sdl/PictureLoad.h"
 #include "platform/sdl/SdlCanvas.h"
 
 namespace pisti::testing {
@@ -240,6 +247,152 @@ TEST_F(DrawCache, AOneColourCoverOverTheBudgetKeepsItsPixelsAndIsNotDecodedAgain
     SdlCanvas fresh(b.renderer, (dir_ / "assets").string(), app().GetLog());
     const Shot first = Run(fresh, b.renderer, 5, true);
     EXPECT_TRUE(again.pixels == first.pixels);
+}
+
+TEST_F(DrawCache, APictureListedAsOneColourIsDrawnFromItsColourWithoutDecoding) {
+    SavePicture("Dim", 600, 480, [](int, int) { return 0xFF102030u; });
+    WriteScene("S", R"({"objects": [
+        {"name": "Back", "scale": 9, "picture": "Images/Back"},
+        {"name": "Dim", "scale": [3, 5], "picture": {"path": "Images/Dim", "color": [255, 255, 255, 150]}}
+    ]})");
+    MakeTestApp();
+    ASSERT_TRUE(app().LoadScreenNow("S"));
+    Target a, b;
+    SdlCanvas decoded(a.renderer, (dir_ / "assets").string(), app().GetLog());
+    const Shot reference = Run(decoded, a.renderer, 5, true);
+
+    // Listed, and its pixels damaged past the header: only the list can draw it now.
+    std::ofstream(dir_ / "assets/one-colour.list") << "Images/Back nonsense\nImages/Dim 102030ff\n";
+    const std::filesystem::path file = dir_ / "assets/Images/Dim.png";
+    std::string png;
+    {
+        std::ifstream in(file, std::ios::binary);
+        png.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::size_t idat = png.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    for (std::size_t i = idat + 8; i < png.size(); ++i) png[i] = static_cast<char>(~png[i]);
+    std::ofstream(file, std::ios::binary) << png;
+
+    SdlCanvas listed(b.renderer, (dir_ / "assets").string(), app().GetLog());
+    const Shot shot = Run(listed, b.renderer, 5, true);
+    EXPECT_TRUE(shot.pixels == reference.pixels);
+    EXPECT_FALSE(app().GetLog().Contains("cannot draw 'Images/Dim'"));
+    // A line that names no colour is reported, and the rest of the list still holds.
+    EXPECT_TRUE(app().GetLog().Contains("one-colour.list:1: not a picture and its colour"));
+}
+
+TEST_F(DrawCache, AClosedPopupsPicturesAreDecodedAheadAndItsFirstFrameTakesThem) {
+    WriteScene("S", R"({"objects": [
+        {"name": "Back", "scale": 9, "picture": "Images/Back"},
+        {"name": "Popup", "active": false, "scale": 0.6, "picture": "Images/Panel", "children": [
+            {"name": "Shine", "picture": "Images/Rays"}
+        ]}
+    ]})");
+    WriteScene("T", R"({"objects": [{"name": "Back", "scale": 9, "picture": "Images/Back"}]})");
+    MakeTestApp();
+    ASSERT_TRUE(app().LoadScreenNow("S"));
+    const std::string assets = (dir_ / "assets").string();
+    PictureDecoder decoder(assets);
+    std::unordered_set<std::string> asked;
+    DecodeAhead ahead(decoder, asked);
+    Target a, b;
+    SdlCanvas canvas(a.renderer, assets, app().GetLog(), &decoder);
+    SdlCanvas reference(b.renderer, assets, app().GetLog());  // the same frames, from the files
+    const float viewScale = FitView(kW, kH).PixelsPerUnit() / kPixelsPerUnit;
+    DrawList list, again;
+    const auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            app().Step(1.0 / 60);
+            canvas.Tick();
+            reference.Tick();
+            list.Build(app().GetWorld(), app().Pictures());
+            again.Build(app().GetWorld(), app().Pictures());
+            ahead.Frame(
+                app(), list, [&](const std::string& p) { return canvas.KnowsPicture(p); },
+                viewScale, canvas.PixelFormat());
+            canvas.Cull(list, kW, kH);
+            canvas.Draw(list, kW, kH);
+            reference.Cull(again, kW, kH);
+            reference.Draw(again, kW, kH);
+        }
+    };
+    const auto pixels = [](SDL_Renderer* renderer) {
+        std::vector<Uint8> out(kW * kH * 4);
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), kW * 4);
+        return out;
+    };
+    frames(10);
+    EXPECT_TRUE(ahead.Asked().empty()) << "the screen's own first frames come first";
+    frames(30);
+    EXPECT_EQ(ahead.Asked(), (std::vector<std::string>{"Images/Panel", "Images/Rays"}));
+    EXPECT_GT(ahead.Bytes(), 0u);
+
+    // Their files gone, the popup can only show what was decoded ahead.
+    ObjRef popup = app().GetWorld().FindIncludingInactive("Popup");
+    ASSERT_TRUE(popup);
+    popup->SetActive(true);
+    app().Step(1.0 / 60);
+    canvas.Tick();
+    list.Build(app().GetWorld(), app().Pictures());
+    std::filesystem::rename(dir_ / "assets/Images/Panel.png", dir_ / "Panel.png");
+    std::filesystem::rename(dir_ / "assets/Images/Rays.png", dir_ / "Rays.png");
+    canvas.Cull(list, kW, kH);
+    canvas.Draw(list, kW, kH);
+    std::filesystem::rename(dir_ / "Panel.png", dir_ / "assets/Images/Panel.png");
+    std::filesystem::rename(dir_ / "Rays.png", dir_ / "assets/Images/Rays.png");
+    reference.Tick();
+    again.Build(app().GetWorld(), app().Pictures());
+    reference.Cull(again, kW, kH);
+    reference.Draw(again, kW, kH);
+    EXPECT_TRUE(pixels(a.renderer) == pixels(b.renderer));
+    EXPECT_FALSE(app().GetLog().Contains("cannot draw"));
+
+    // What a screen never showed goes with it, and may be asked for again.
+    popup->SetActive(false);
+    WriteScene("S", R"({"objects": [
+        {"name": "Back", "scale": 9, "picture": "Images/Back"},
+        {"name": "Other", "active": false, "picture": "Images/Dim"}
+    ]})");
+    SavePicture("Dim", 64, 64, [](int, int) { return 0x80FF0000u; });
+    ASSERT_TRUE(app().LoadScreenNow("S"));
+    frames(40);
+    ASSERT_EQ(ahead.Asked(), std::vector<std::string>{"Images/Dim"});
+    ASSERT_TRUE(app().LoadScreenNow("T"));
+    frames(1);
+    EXPECT_TRUE(ahead.Asked().empty());
+    EXPECT_EQ(asked.count("Images/Dim"), 0u);
+    EXPECT_FALSE(decoder.Take("Images/Dim").has_value());
+}
+
+TEST(OneColourList, EveryPictureItListsIsThatColourInEachDrawing) {
+    Log log;
+    const OneColourPictures list(PISTI_TEST_ASSETS, log);
+    std::ifstream in(std::string(PISTI_TEST_ASSETS) + "/one-colour.list");
+    std::string line;
+    int listed = 0;
+    while (std::getline(in, line)) {
+        const std::string path = line.substr(0, line.find(' '));
+        const auto colour = list.Colour(path);
+        ASSERT_TRUE(colour) << line;
+        ++listed;
+        for (int level = 0; level < 3; ++level) {
+            const std::string file = PictureFile(PISTI_TEST_ASSETS, path, level);
+            SDL_Surface* s = LoadPictureFile(file, SDL_PIXELFORMAT_RGBA32);
+            ASSERT_NE(s, nullptr) << file;
+            const Uint8 want[4] = {static_cast<Uint8>(*colour >> 24),
+                                   static_cast<Uint8>(*colour >> 16),
+                                   static_cast<Uint8>(*colour >> 8), static_cast<Uint8>(*colour)};
+            int wrong = 0;
+            for (int y = 0; y < s->h; ++y)
+                for (int x = 0; x < s->w; ++x)
+                    wrong += std::memcmp(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4,
+                                         want, 4) != 0;
+            SDL_FreeSurface(s);
+            EXPECT_EQ(wrong, 0) << file;
+        }
+    }
+    EXPECT_GE(listed, 1) << "the dimming cover is one colour";
 }
 
 // An accelerated renderer's pictures go to it once and can't be read back: what covers what is

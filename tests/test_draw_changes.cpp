@@ -21,8 +21,8 @@ namespace {
 struct Output {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
-    Output(int w, int h) {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    Output(int w, int h, Uint32 format) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
         if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
     }
     ~Output() {
@@ -52,6 +52,9 @@ struct Case {
     bool mostlyStill;  // most frames change only a small part of the screen
     std::vector<std::pair<int, const char*>> taps = {};  // at frame, on
     bool laidOut = false;  // the screens laid out for this size (wide windows fill it)
+    // The output's channel order. In the pictures' own (RGBA32 here) the canvas blends fades,
+    // copies opaque insides and turns four pixels at a time itself.
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
 };
 // Test names and failures show the screen and size, not the case's bytes.
 void PrintTo(const Case& c, std::ostream* os) {
@@ -74,7 +77,7 @@ TEST_P(DrawChanges, LookLikeWholeFrames) {
     ASSERT_TRUE(app->LoadScreenNow(c.screen));
 
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");  // smooth scaling and turning, as drawn
-    Output partial(c.width, c.height), whole(c.width, c.height);
+    Output partial(c.width, c.height, c.format), whole(c.width, c.height, c.format);
     ASSERT_TRUE(partial.renderer && whole.renderer);
     SdlCanvas changes(partial.renderer, PISTI_TEST_ASSETS, app->GetLog());
     SdlCanvas full(whole.renderer, PISTI_TEST_ASSETS, app->GetLog());
@@ -140,9 +143,21 @@ INSTANTIATE_TEST_SUITE_P(
              520,
              true,
              {{60, "SevenDayClaim"}, {300, "DailyTokenClaim"}, {400, "CalendarButton"}},
-             true}),
+             true},
+        // The output in the pictures' channel order, so the canvas's own drawing runs.
+        Case{"Game", true, 270, 480, 900, true, {}, false, SDL_PIXELFORMAT_RGBA32},
+        Case{"LandingPage",
+             false,
+             270,
+             480,
+             900,
+             true,
+             {{60, "SevenDayClaim"}, {300, "DailyTokenClaim"}, {420, "CalendarButton"}},
+             false,
+             SDL_PIXELFORMAT_RGBA32}),
     [](const auto& info) {
-        return std::string(info.param.screen) + (info.param.laidOut ? "Wide" : "");
+        return std::string(info.param.screen) + (info.param.laidOut ? "Wide" : "") +
+               (info.param.format == SDL_PIXELFORMAT_ARGB8888 ? "" : "InPictureOrder");
     });
 
 }  // namespace

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures that keep turning are put straight onto the output by the canvas: with alpha in the
-// top byte two pixels at a time, otherwise one at a time. Both must put down the same pixels,
-// whatever the turn, size, mirroring, fade and clip.
+// top byte four pixels at a time (AVX2) or two, otherwise one at a time. All must put down the
+// same pixels, whatever the turn, size, mirroring, fade and clip.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -65,15 +65,19 @@ TEST(Turning, TwoPixelsAtATimeAgreeWithOneAtATime) {
         auto* o = static_cast<Uint32*>(outPairs->pixels);
         for (int i = 0; i < kOut * kOut; ++i) o[i] = random();
         SDL_Surface* outSingle = Converted(outPairs, SDL_PIXELFORMAT_RGBA8888);
+        SDL_Surface* outQuads = Converted(outPairs, SDL_PIXELFORMAT_ARGB8888);
         blit.source = pairs;
-        SpinOnto(outPairs, blit, clip);
+        SpinOnto(outPairs, blit, clip, 2);
+        SpinOnto(outQuads, blit, clip, 4);  // where the processor has AVX2
         blit.source = single;
         SpinOnto(outSingle, blit, clip);
         SDL_Surface* back = Converted(outSingle, SDL_PIXELFORMAT_ARGB8888);
         const auto* b = static_cast<const Uint32*>(back->pixels);
-        for (int i = 0; i < kOut * kOut; ++i) differing += o[i] != b[i];
-        compared += kOut * kOut;
-        for (SDL_Surface* s : {pairs, single, outPairs, outSingle, back}) SDL_FreeSurface(s);
+        const auto* q = static_cast<const Uint32*>(outQuads->pixels);
+        for (int i = 0; i < kOut * kOut; ++i) differing += (o[i] != b[i]) + (q[i] != b[i]);
+        compared += 2 * kOut * kOut;
+        for (SDL_Surface* s : {pairs, single, outPairs, outSingle, outQuads, back})
+            SDL_FreeSurface(s);
     }
     EXPECT_EQ(differing, 0) << "of " << compared;
     SDL_FreeSurface(picture);

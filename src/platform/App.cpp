@@ -85,6 +85,7 @@ bool App::LoadScreenNow(const std::string& name) {
                                       [](const PendingLate& p) { return !p.object; }),
                        pendingLate_.end());
     currentScreen_ = name;
+    ++screenLoads_;
     EndStandstill();
     log_.Info("screen " + name);
     ArrangeView();  // before the components look at where things stand

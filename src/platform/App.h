@@ -104,6 +104,8 @@ class App {
     // Takes effect after the current frame (at once when no frame is running).
     void LoadScreen(const std::string& name);
     const std::string& CurrentScreen() const { return currentScreen_; }
+    // Screens loaded so far: changes with every load, the same screen loaded again included.
+    std::uint64_t ScreenLoads() const { return screenLoads_; }
     bool ScreenExists(const std::string& name) const;
     // Loads a screen now; false (with a logged message) when the file is missing or malformed,
     // in which case the current screen stays.
@@ -279,6 +281,7 @@ class App {
     bool inFrame_ = false;
     bool quitRequested_ = false;
     std::string currentScreen_;
+    std::uint64_t screenLoads_ = 0;
     std::string pendingScreen_;
     std::vector<PendingLate> pendingLate_;
     std::vector<RoutineEntry> routines_;

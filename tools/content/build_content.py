@@ -14,9 +14,11 @@ import json
 import math
 import os
 import re
+import struct
 import subprocess
 import sys
 import time
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -131,7 +133,76 @@ def build_pictures(out, work, rsvg, jobs, only=None):
     run(smaller)
     if errors:
         raise SystemExit("build_content: rsvg-convert failed:\n" + "\n".join(errors))
+    write_one_colour(out, pictures)
     return pictures, len(full) + len(smaller)
+
+
+def one_colour(path):
+    """The colour (RRGGBBAA) of a PNG whose every pixel is the same, else None.
+
+    Only 8-bit RGB or RGBA files without interlacing are looked at, and only when their pixels
+    packed small (one colour packs about a thousand to one): the rows are checked against what
+    each of PNG's row filters makes of a row of one colour, without unfiltering them."""
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except OSError:
+        return None
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        return None
+    pos, idat, header = 8, [], None
+    while pos + 8 <= len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat.append(body)
+        elif kind == b"IEND":
+            break
+        pos += 12 + length
+    if not header:
+        return None
+    w, h, depth, kind, _, _, interlace = header
+    bpp = {2: 3, 6: 4}.get(kind)
+    if depth != 8 or not bpp or interlace or w == 0 or h == 0:
+        return None
+    stride = w * bpp
+    if sum(len(b) for b in idat) * 100 > (stride + 1) * h:
+        return None
+    try:
+        raw = zlib.decompress(b"".join(idat))
+    except zlib.error:
+        return None
+    if len(raw) != (stride + 1) * h:
+        return None
+    colour = raw[1:1 + bpp]  # the first pixel: every filter leaves it as it is on the first row
+    same = colour * w
+    rest = bytes(stride - bpp)
+    half = bytes((c - c // 2) & 0xFF for c in colour)
+    # Each filter's bytes for a row of `colour` under a row of `colour` (or of zeros, first).
+    first = {0: same, 1: colour + rest, 2: same, 3: colour + rest, 4: colour + rest}
+    below = {0: same, 1: colour + rest, 2: bytes(stride), 3: half + rest, 4: bytes(stride)}
+    for y in range(h):
+        row = raw[y * (stride + 1):(y + 1) * (stride + 1)]
+        if row[1:] != (first if y == 0 else below).get(row[0]):
+            return None
+    return colour.hex() + ("ff" if bpp == 3 else "")
+
+
+def write_one_colour(out, pictures):
+    """The pictures of one colour all over, each drawing of them alike, with their colour: the
+    game draws them from that without decoding their files."""
+    lines = []
+    for path in sorted(pictures):
+        if not path.startswith("Images/"):
+            continue
+        drawings = [os.path.join(out, path + ".png")]
+        drawings += [os.path.join(out, folder, path + ".png") for folder, _ in SMALLER]
+        colours = {one_colour(p) for p in drawings if os.path.exists(p)}
+        if len(colours) == 1 and None not in colours:
+            lines.append(f"{path} {colours.pop()}")
+    write_if_changed(os.path.join(out, "one-colour.list"), "".join(line + "\n" for line in lines))
 
 
 def write_manifest(out, pictures):

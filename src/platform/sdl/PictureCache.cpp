@@ -28,7 +28,8 @@ PictureCache::PictureCache(SDL_Renderer* renderer, bool software, std::uint32_t 
       decoder_(decoder),
       frame_(frame),
       ticks_(ticks),
-      release_(release) {}
+      release_(release),
+      oneColour_(assetsDir_, log) {}
 
 PictureCache::~PictureCache() {
     for (auto& [path, entry] : entries_) {
@@ -75,7 +76,7 @@ PictureCache::Entry* PictureCache::Get(const std::string& path, float scale) {
             entry.path = path;
             entry.lastUsed = frame_;
             entry.level = level;
-            if (!LoadOriginal(entry, false))
+            if (!LoadOriginal(entry))
                 log_.WarnOnce("texture:" + path, "cannot draw '" + path + "': " + SDL_GetError());
         }
         return entry.texture || entry.dropped ? &entry : nullptr;
@@ -84,7 +85,7 @@ PictureCache::Entry* PictureCache::Get(const std::string& path, float scale) {
     entry.path = path;
     entry.lastUsed = frame_;
     entry.level = level;
-    if (!LoadOriginal(entry, true))
+    if (!LoadOriginal(entry))
         log_.WarnOnce("texture:" + path, "cannot draw '" + path + "': " + SDL_GetError());
     auto [pos, inserted] = entries_.emplace(path, std::move(entry));
     return pos->second.texture ? &pos->second : nullptr;
@@ -127,11 +128,38 @@ constexpr std::uint64_t kKeepOriginalFrames = 90;
 constexpr std::size_t kDropOriginalBytes = 1u << 20;
 }  // namespace
 
-// decoded: take it from the decoder if it was decoded ahead.
-bool PictureCache::LoadOriginal(Entry& entry, bool decoded) {
+namespace {
+// The most a picture decoded side by side holds (besides its texture, while it is put in).
+constexpr std::size_t kSoonBytes = 3u << 19;
+}  // namespace
+
+void PictureCache::DecodeSoon(const std::string& path, float scale, float pixels) {
+    if (!decoder_ || !software_) return;
+    int level = PictureLevel(std::max(scale, viewScale_));
+    std::size_t bytes = static_cast<std::size_t>(pixels * 4) >> (2 * level);
+    auto it = entries_.find(path);
+    if (it != entries_.end()) {
+        const Entry& entry = it->second;
+        if (entry.texture || !entry.dropped || entry.uniform) return;
+        level = entry.level;
+        bytes = PixelBytes(entry.width, entry.height);
+    } else if (oneColour_.Colour(path)) {
+        return;
+    }
+    if (bytes > kSoonBytes) return;
+    decoder_->Request(path, pixelFormat_, 1.0f / static_cast<float>(1 << level));
+}
+
+// Taken from the decoder when it was decoded ahead (for the level wanted).
+bool PictureCache::LoadOriginal(Entry& entry) {
     std::optional<PictureDecoder::Decoded> ahead;
-    if (decoder_ && decoded) ahead = decoder_->Take(entry.path);
-    if (ahead && (!ahead->surface || ahead->level != entry.level)) {
+    if (decoder_) ahead = decoder_->Take(entry.path);
+    if (const auto rgba = oneColour_.Colour(entry.path)) {
+        if (ahead && ahead->surface) SDL_FreeSurface(ahead->surface);
+        if (LoadOneColour(entry, *rgba)) return true;
+        ahead.reset();
+    }
+    if (ahead && (!ahead->surface || ahead->asked != entry.level)) {
         // Decoded for another size, or it failed there: read here.
         if (ahead->surface) SDL_FreeSurface(ahead->surface);
         SDL_ClearError();
@@ -179,6 +207,21 @@ bool PictureCache::LoadOriginal(Entry& entry, bool decoded) {
     entry.readable = true;
     Loaded(entry, w, h, PixelBytes(w, h));
     return true;
+}
+
+bool PictureCache::LoadOneColour(Entry& entry, std::uint32_t rgba) {
+    PngFile png;
+    int level = entry.level;
+    if (!OpenPicture(assetsDir_, entry.path, level, png)) return false;
+    SDL_PixelFormat* format = SDL_AllocFormat(pixelFormat_);
+    if (!format) return false;
+    const Uint32 colour =
+        SDL_MapRGBA(format, static_cast<Uint8>(rgba >> 24), static_cast<Uint8>(rgba >> 16),
+                    static_cast<Uint8>(rgba >> 8), static_cast<Uint8>(rgba));
+    SDL_FreeFormat(format);
+    entry.level = level;
+    entry.opaque = png.Opaque();
+    return MakeUniform(entry, colour, png.Width(), png.Height());
 }
 
 // One colour all over (a dimming cover): a few pixels of it draw the same.
@@ -264,7 +307,7 @@ void PictureCache::Loaded(Entry& entry, int w, int h, std::size_t bytes) {
 }
 
 SDL_Texture* PictureCache::Original(Entry& entry) {
-    if (entry.dropped && !LoadOriginal(entry, false)) {
+    if (entry.dropped && !LoadOriginal(entry)) {
         log_.WarnOnce("texture:" + entry.path,
                       "cannot draw '" + entry.path + "' again: " + SDL_GetError());
         entry.dropped = false;  // and it stays undrawn
@@ -470,7 +513,9 @@ PictureCache::SizedCopy* PictureCache::CopyAt(Entry& entry, int iw, int ih, std:
     }
     if (copy->lastUsed != frame_) ++copy->hits;
     copy->lastUsed = frame_;
-    if (!copy->texture && copy->hits >= 3) {  // steady for three frames: worth a copy
+    // Steady for three frames: worth a copy. One colour: at once, since its copy is a strip
+    // cheap to make, and SDL would otherwise stretch and tint it over every pixel it covers.
+    if (!copy->texture && copy->hits >= (entry.uniform ? 1 : 3)) {
         // One colour all over: a strip of rows, put down row after row, lands the same pixels
         // as a whole copy would (a dimming cover over the whole window holds a few kilobytes).
         const int rows = entry.uniform ? std::min(ih, kUniformRows) : ih;

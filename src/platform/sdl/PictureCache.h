@@ -170,13 +170,23 @@ class PictureCache {
     // let go of), if any.
     std::size_t Touch(const std::string& path);
 
+    // The frame is about to load the picture at `path`, drawn at `scale` (`pixels`: its full
+    // drawing's size), or load it back: a small one starts decoding on the decoder's threads
+    // now, so the frame's loads run side by side instead of one after another.
+    void DecodeSoon(const std::string& path, float scale, float pixels);
+    // Whether the picture is listed as one colour (see OneColourPictures).
+    bool OneColour(const std::string& path) const { return oneColour_.Colour(path).has_value(); }
+    // Whether the picture was loaded here (and may still be held).
+    bool Known(const std::string& path) const { return entries_.count(path) != 0; }
     std::size_t Bytes() const { return bytes_; }
     void SetBudget(std::size_t bytes) { budget_ = bytes; }
 
   private:
     // The copy at iw x ih with `tint` baked in, counted as used; made once steady.
     SizedCopy* CopyAt(Entry& entry, int iw, int ih, std::uint32_t tint);
-    bool LoadOriginal(Entry& entry, bool decoded);
+    bool LoadOriginal(Entry& entry);
+    // A picture the content lists as one colour: its size from its header, nothing decoded.
+    bool LoadOneColour(Entry& entry, std::uint32_t rgba);
     void LetGo(Entry& entry);        // every pixel it holds
     void LetGoCopies(Entry& entry);  // its sized, turned and turning copies
     bool FromSurface(Entry& entry, const PictureDecoder::Decoded& decoded);
@@ -199,6 +209,7 @@ class PictureCache {
     const std::uint64_t& frame_;
     const std::uint64_t& ticks_;
     PixelsRelease& release_;
+    OneColourPictures oneColour_;
     std::size_t bytes_ = 0;
     std::size_t budget_ = 12u << 20;
     std::size_t freedSinceTrim_ = 0;

@@ -4,6 +4,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <fstream>
 
 #include "platform/headless/Headless.h"
 
@@ -31,6 +34,34 @@ int PictureLevel(float scale) {
 std::string PictureFile(const std::string& assetsDir, const std::string& path, int level) {
     static const char* const kFolders[] = {"/", "/Half/", "/Quarter/"};
     return assetsDir + kFolders[std::clamp(level, 0, 2)] + path + ".png";
+}
+
+OneColourPictures::OneColourPictures(const std::string& assetsDir, Log& log) {
+    const std::string file = assetsDir + "/one-colour.list";
+    std::ifstream in(file);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (line.empty()) continue;
+        const std::size_t space = line.rfind(' ');
+        const std::string_view hex = space == std::string::npos
+                                         ? std::string_view{}
+                                         : std::string_view(line).substr(space + 1);
+        std::uint32_t colour = 0;
+        const auto [end, error] = std::from_chars(hex.data(), hex.data() + hex.size(), colour, 16);
+        if (space == 0 || hex.size() != 8 || error != std::errc{} ||
+            end != hex.data() + hex.size()) {
+            log.WarnOnce("one-colour:" + file, file + ":" + std::to_string(number) +
+                                                   ": not a picture and its colour (RRGGBBAA)");
+            continue;
+        }
+        colours_[line.substr(0, space)] = colour;
+    }
+}
+
+std::optional<std::uint32_t> OneColourPictures::Colour(const std::string& path) const {
+    auto it = colours_.find(path);
+    if (it == colours_.end()) return std::nullopt;
+    return it->second;
 }
 
 bool OpenPicture(const std::string& assetsDir, const std::string& path, int& level, PngFile& png) {
@@ -61,7 +92,7 @@ namespace {
 PictureDecoder::Decoded Decode(const std::string& assetsDir, const std::string& path,
                                std::uint32_t pixelFormat, int level) {
     PictureDecoder::Decoded out;
-    out.level = level;
+    out.level = out.asked = level;
     out.surface = LoadPicture(assetsDir, path, out.level, pixelFormat, out.opaque);
     return out;
 }
@@ -70,11 +101,37 @@ PictureDecoder::Decoded Decode(const std::string& assetsDir, const std::string& 
 PictureDecoder::~PictureDecoder() {
     for (auto& [path, decoded] : pending_)
         if (SDL_Surface* surface = decoded.get().surface) SDL_FreeSurface(surface);
+    for (auto& decoded : forgotten_)
+        if (SDL_Surface* surface = decoded.get().surface) SDL_FreeSurface(surface);
+}
+
+void PictureDecoder::Sweep() {
+    for (auto it = forgotten_.begin(); it != forgotten_.end();) {
+        if (it->wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++it;
+            continue;
+        }
+        if (SDL_Surface* surface = it->get().surface) SDL_FreeSurface(surface);
+        it = forgotten_.erase(it);
+    }
+}
+
+bool PictureDecoder::Forget(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = pending_.find(path);
+    const bool found = it != pending_.end();
+    if (found) {
+        forgotten_.push_back(std::move(it->second));
+        pending_.erase(it);
+    }
+    Sweep();
+    return found;
 }
 
 void PictureDecoder::Request(const std::string& path, std::uint32_t pixelFormat, float scale) {
     if (path.find("..") != std::string::npos) return;
     std::lock_guard<std::mutex> lock(mutex_);
+    Sweep();
     if (pending_.count(path)) return;
     pending_.emplace(path, std::async(std::launch::async, Decode, assetsDir_, path, pixelFormat,
                                       PictureLevel(scale)));

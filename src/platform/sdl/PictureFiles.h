@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/Services.h"
 #include "platform/sdl/PictureLoad.h"
@@ -38,6 +39,19 @@ int PictureLevel(float scale);
 // The file of a picture's drawing at `level`.
 std::string PictureFile(const std::string& assetsDir, const std::string& path, int level);
 
+// The pictures of one colour all over, from the list the content build writes beside them
+// (one-colour.list: a path and its colour as RRGGBBAA a line): they are drawn from that colour,
+// never decoded. No list, no such pictures.
+class OneColourPictures {
+  public:
+    OneColourPictures(const std::string& assetsDir, Log& log);
+    // 0xRRGGBBAA, for each drawing of the picture alike.
+    std::optional<std::uint32_t> Colour(const std::string& path) const;
+
+  private:
+    std::unordered_map<std::string, std::uint32_t> colours_;
+};
+
 // Opens the drawing at `level`, or the next larger one there is (`level` says which).
 bool OpenPicture(const std::string& assetsDir, const std::string& path, int& level, PngFile& png);
 // Decodes it into a new surface in `pixelFormat`; `opaque` says whether it has no transparency.
@@ -57,6 +71,7 @@ class PictureDecoder {
         SDL_Surface* surface = nullptr;  // in the format asked for; null if the file failed
         bool opaque = false;             // the file has no alpha channel
         int level = 0;                   // the drawing decoded (see PictureLevel)
+        int asked = 0;                   // the drawing asked for (the next larger one if none)
     };
     // Starts decoding the picture's drawing for `scale` (or the next larger one there is) into
     // `pixelFormat`, unless it was asked for already.
@@ -64,11 +79,17 @@ class PictureDecoder {
     // The picture decoded for `path` (the caller frees it), waiting for it if need be; nothing
     // when it was never asked for or already taken.
     std::optional<Decoded> Take(const std::string& path);
+    // Lets go of the picture asked for at `path` and not taken; whether there was one. One
+    // still decoding goes once it is done (nothing here waits for it).
+    bool Forget(const std::string& path);
 
   private:
+    void Sweep();  // frees what was forgotten and is done; under the lock
+
     std::string assetsDir_;
     std::mutex mutex_;
     std::unordered_map<std::string, std::future<Decoded>> pending_;
+    std::vector<std::future<Decoded>> forgotten_;
 };
 
 }  // namespace pisti

@@ -5,6 +5,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -107,6 +108,31 @@ bool ChannelBytes(std::uint32_t format, int bytes[4]) {
     }
     return true;
 }
+struct WriteState {
+    std::FILE* file = nullptr;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    char message[160] = "";
+};
+
+[[noreturn]] void OnWriteError(png_structp png, png_const_charp message) {
+    auto* state = static_cast<WriteState*>(png_get_error_ptr(png));
+    std::snprintf(state->message, sizeof state->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+bool WriteRows(WriteState* s, const unsigned char* rgba, int width, int height, int pitch) {
+    if (setjmp(png_jmpbuf(s->png))) return false;
+    png_init_io(s->png, s->file);
+    png_set_IHDR(s->png, s->info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
+                 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(s->png, s->info);
+    for (int y = 0; y < height; ++y)
+        png_write_row(s->png, rgba + static_cast<std::ptrdiff_t>(y) * pitch);
+    png_write_end(s->png, nullptr);
+    return true;
+}
 }  // namespace
 
 PngFile::PngFile() = default;
@@ -182,6 +208,28 @@ bool PngFile::Read(void* pixels, int pitch, std::uint32_t pixelFormat) {
         }
     }
     return true;
+}
+
+bool SavePngFile(const std::string& file, const void* rgba, int width, int height, int pitch,
+                 std::string& error) {
+    WriteState s;
+    s.file = std::fopen(file.c_str(), "wb");
+    if (!s.file) {
+        error = "cannot write " + file + ": " + std::strerror(errno);
+        return false;
+    }
+    s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s, OnWriteError, OnWarning);
+    if (s.png) s.info = png_create_info_struct(s.png);
+    bool ok =
+        s.info && WriteRows(&s, static_cast<const unsigned char*>(rgba), width, height, pitch);
+    if (!ok) error = "cannot write " + file + ": " + (s.info ? s.message : "out of memory");
+    if (s.png) png_destroy_write_struct(&s.png, s.info ? &s.info : nullptr);
+    if (std::fclose(s.file) != 0 && ok) {
+        ok = false;
+        error = "cannot write " + file + ": " + std::strerror(errno);
+    }
+    if (!ok) std::remove(file.c_str());
+    return ok;
 }
 
 SDL_Surface* LoadPictureFile(const std::string& file, std::uint32_t pixelFormat, bool* opaque) {

@@ -44,4 +44,10 @@ SDL_Surface* LoadPictureFile(const std::string& file,
                              std::uint32_t pixelFormat = SDL_PIXELFORMAT_RGBA32,
                              bool* opaque = nullptr);
 
+// Writes `height` rows of `width` red, green, blue, alpha bytes each (rows `pitch` bytes
+// apart) to `file` as a PNG picture. False with `error` saying why; a file it could not finish
+// is removed rather than left cut.
+bool SavePngFile(const std::string& file, const void* rgba, int width, int height, int pitch,
+                 std::string& error);
+
 }  // namespace pisti

@@ -2,14 +2,15 @@
 #include "platform/sdl/SdlCanvas.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <unordered_set>
 
 #include "platform/sdl/Fading.h"
+#include "platform/sdl/PictureLoad.h"
 #include "platform/sdl/Turning.h"
 
 namespace pisti {
@@ -66,6 +67,14 @@ std::uint32_t PictureFormat(SDL_Renderer* renderer, bool software) {
                 break;
         }
     }
+    // An accelerated renderer: the first of its own orders, so a picture decoded ahead (in the
+    // window's usual order) goes up without being converted on the way.
+    SDL_RendererInfo info{};
+    if (!software && SDL_GetRendererInfo(renderer, &info) == 0)
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+            if (info.texture_formats[i] == SDL_PIXELFORMAT_ARGB8888 ||
+                info.texture_formats[i] == SDL_PIXELFORMAT_ABGR8888)
+                return info.texture_formats[i];
     return SDL_PIXELFORMAT_RGBA32;
 }
 }  // namespace
@@ -311,6 +320,37 @@ bool SdlCanvas::Fade(const Blit& blit) {
     return true;
 }
 
+// SDL blending a wholly opaque pixel puts down the picture's own pixel, but goes through the
+// blend to find that out: inside a cover's opaque part the rows are copied instead.
+bool SdlCanvas::CopyOpaque(const Blit& blit, const Box& area) {
+    if (blit.mode != Blit::Mode::Pixels || blit.rows > 0 || !blit.texture ||
+        (blit.r & blit.g & blit.b & blit.a) != 255 || area[0] < blit.coverX0 ||
+        area[1] < blit.coverY0 || area[2] > blit.coverX1 || area[3] > blit.coverY1)
+        return false;
+    SDL_Surface* out = Target();
+    Uint32 format = 0;
+    int w = 0, h = 0;
+    if (!out || SDL_QueryTexture(blit.texture, &format, nullptr, &w, &h) != 0 ||
+        w != static_cast<int>(blit.w) || h != static_cast<int>(blit.h) || !CanFadeOnto(out, format))
+        return false;
+    const int x = static_cast<int>(blit.x), y = static_cast<int>(blit.y);
+    const int x0 = std::max({area[0], x, 0}), y0 = std::max({area[1], y, 0});
+    const int x1 = std::min({area[2], x + w, out->w}), y1 = std::min({area[3], y + h, out->h});
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(blit.texture, nullptr, &pixels, &pitch) != 0) return false;
+    SDL_RenderFlush(renderer_);
+    if (x0 < x1 && (!SDL_MUSTLOCK(out) || SDL_LockSurface(out) == 0)) {
+        for (int row = y0; row < y1; ++row)
+            std::memcpy(static_cast<Uint8*>(out->pixels) + row * out->pitch + x0 * 4,
+                        static_cast<const Uint8*>(pixels) + (row - y) * pitch + (x0 - x) * 4,
+                        static_cast<std::size_t>(x1 - x0) * 4);
+        if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+    }
+    SDL_UnlockTexture(blit.texture);
+    return true;
+}
+
 void SdlCanvas::Spin(const Blit& blit) {
     SDL_Surface* out = Target();
     if (!out || !blit.source) return;
@@ -505,6 +545,10 @@ void SdlCanvas::Cull(DrawList& list, int outputWidth, int outputHeight) {
     // What this frame loads back (a screen shown again after a cover): the pictures the last
     // screen drew go first, so the two are not held together.
     std::size_t incoming = 0;
+    for (const DrawItem& item : items)
+        if (item.kind == DrawItem::Kind::Picture)
+            pictures_.DecodeSoon(item.picture->path, DrawnScale(item, view_),
+                                 item.size.x * item.size.y * kPixelsPerUnit * kPixelsPerUnit);
     for (std::size_t i = items.size(); i-- > 0;) {
         const DrawItem& item = items[i];
         float box[4];
@@ -730,7 +774,10 @@ void SdlCanvas::DrawArea(const Box& area) {
         SDL_RenderSetClipRect(renderer_, &r);
         if (step.fill) SDL_RenderFillRect(renderer_, &r);
         clip_ = {r.x, r.y, r.w, r.h};
-        for (std::size_t j = step.floor; j < blits_.size(); ++j) {
+        std::size_t from = step.floor;
+        // Under a cover's opaque inside its pixels are put down as they are: copied.
+        if (!step.fill && from < blits_.size() && CopyOpaque(blits_[from], a)) ++from;
+        for (std::size_t j = from; j < blits_.size(); ++j) {
             const Blit& blit = blits_[j];
             if (Meets(a, {blit.x0, blit.y0, blit.x1, blit.y1})) Run(blit);
         }
@@ -752,8 +799,10 @@ bool SaveRendererPng(SDL_Renderer* renderer, int width, int height, const std::s
     }
     bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
                                    shot->pitch) == 0;
-    if (ok) ok = IMG_SavePNG(shot, file.c_str()) == 0;
-    if (!ok) error = SDL_GetError();
+    if (!ok)
+        error = SDL_GetError();
+    else
+        ok = SavePngFile(file, shot->pixels, width, height, shot->pitch, error);
     SDL_FreeSurface(shot);
     return ok;
 }

@@ -68,6 +68,11 @@ class SdlCanvas final : private PixelsRelease {
     // keeps before it forgets pictures the current frame did not draw.
     std::size_t PictureBytes() const { return pictures_.Bytes(); }
     void SetPictureBudget(std::size_t bytes) { pictures_.SetBudget(bytes); }
+    // Whether the picture was loaded here, or is drawn without its file (one colour): nothing
+    // to decode ahead for it.
+    bool KnowsPicture(const std::string& path) const {
+        return pictures_.Known(path) || pictures_.OneColour(path);
+    }
     // The pixel format pictures are kept in.
     std::uint32_t PixelFormat() const { return pixelFormat_; }
 
@@ -109,7 +114,8 @@ class SdlCanvas final : private PixelsRelease {
     // at the same address.
     void Forget(const void* pixels);  // a texture or a surface
     void Spin(const Blit& blit);
-    bool Fade(const Blit& blit);  // whether it was drawn
+    bool Fade(const Blit& blit);                         // whether it was drawn
+    bool CopyOpaque(const Blit& blit, const Box& area);  // likewise
     // Where the software renderer draws, when its pixels can be written directly.
     SDL_Surface* Target();
     // bookkeepingOnly: ages the picture's copies as a draw would, without drawing.

@@ -93,7 +93,14 @@ bool AudioDeviceLikely() {
     return false;
 }
 
-SdlSound::SdlSound(std::string assetsDir, Log* log) : assetsDir_(std::move(assetsDir)), log_(log) {
+SdlSound::SdlSound(std::string assetsDir, Log* log, bool openNow)
+    : assetsDir_(std::move(assetsDir)), log_(log) {
+    if (openNow) StartOpening();
+}
+
+void SdlSound::StartOpening() {
+    if (opener_ || started_) return;
+    started_ = true;
     const auto open = [](void* self) {
         static_cast<SdlSound*>(self)->OpenDevice();
         return 0;

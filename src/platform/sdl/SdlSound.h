@@ -23,7 +23,10 @@ namespace pisti {
 // audio device it stays silent after one attempt and says so once in the developer log.
 class SdlSound : public SoundService {
   public:
-    SdlSound(std::string assetsDir, Log* log);
+    // `openNow` false: the device is opened only once StartOpening is called (SDL's video must
+    // have started first, as SDL starts one part at a time); clips wait meanwhile as above.
+    SdlSound(std::string assetsDir, Log* log, bool openNow = true);
+    void StartOpening();
     // The app owns the log; it exists only after the services.
     void SetLog(Log* log);
     ~SdlSound() override;
@@ -58,6 +61,7 @@ class SdlSound : public SoundService {
     std::atomic<float> master_{1.0f};
     std::vector<Pending> pending_;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
+    bool started_ = false;          // StartOpening was called (main thread)
     SDL_Thread* opener_ = nullptr;  // an SDL thread, so SDL tidies up what it keeps per thread
     std::unique_ptr<Mixer> mix_;    // set by the opening thread before open_
 };

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sdl/SdlWindow.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -129,9 +129,44 @@ bool Set(const char* variable) {
 }
 }  // namespace
 
+bool DisplayAnswers() {
+    if (Set("SDL_VIDEODRIVER")) return false;
+    // Through the libraries SDL itself loads, so the game links neither.
+    if (Set("DISPLAY")) {
+        if (void* xlib = SDL_LoadObject("libX11.so.6")) {
+            using Open = void* (*)(const char*);
+            using Close = int (*)(void*);
+            const auto open = reinterpret_cast<Open>(SDL_LoadFunction(xlib, "XOpenDisplay"));
+            const auto close = reinterpret_cast<Close>(SDL_LoadFunction(xlib, "XCloseDisplay"));
+            void* display = open && close ? open(nullptr) : nullptr;
+            if (display) close(display);
+            SDL_UnloadObject(xlib);
+            if (display) return true;
+        }
+    }
+    if (Set("WAYLAND_DISPLAY")) {
+        if (void* wayland = SDL_LoadObject("libwayland-client.so.0")) {
+            using Connect = void* (*)(const char*);
+            using Disconnect = void (*)(void*);
+            const auto connect =
+                reinterpret_cast<Connect>(SDL_LoadFunction(wayland, "wl_display_connect"));
+            const auto disconnect =
+                reinterpret_cast<Disconnect>(SDL_LoadFunction(wayland, "wl_display_disconnect"));
+            void* display = connect && disconnect ? connect(nullptr) : nullptr;
+            if (display) disconnect(display);
+            SDL_UnloadObject(wayland);
+            if (display) return true;
+        }
+    }
+    return false;
+}
+
 std::string NoDesktopSession() {
     if (!Set("SDL_VIDEODRIVER") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY"))
         return std::string("no display: ") + kNeedsDesktop;
+    // Read when the video starts: a card game lets the screen saver come (SDL keeps it away
+    // unless told so before).
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Only the window systems the session names are tried: probing the others prints their
     // complaints and ends, at worst, on a driver that shows nothing.
     if (!Set("SDL_VIDEODRIVER"))
@@ -229,7 +264,7 @@ void SdlWindow::SetIcon() {
     const std::string file = assetsDir_ + "/Images/AppIcon/64.png";
     SDL_Surface* icon = LoadPictureFile(file);
     if (!icon) {
-        app_.GetLog().Warn("no window icon " + file + ": " + IMG_GetError());
+        app_.GetLog().Warn("no window icon " + file + ": " + SDL_GetError());
         return;
     }
     SDL_SetWindowIcon(window_, icon);
@@ -410,9 +445,13 @@ bool SdlWindow::Draw() {
     const std::uint64_t whole = list_.Fingerprint();
     bool same = sameSize && whole == built_;
     std::uint64_t print = shown_;
+    const float viewScale = FitView(w, h).PixelsPerUnit() / kPixelsPerUnit;
+    ahead_.Frame(
+        app_, list_, [this](const std::string& path) { return canvas_->KnowsPicture(path); },
+        viewScale, canvas_->PixelFormat());
     if (!same) {
         built_ = whole;
-        DecodeNew(canvas_->PixelFormat(), FitView(w, h).PixelsPerUnit() / kPixelsPerUnit);
+        DecodeNew(canvas_->PixelFormat(), viewScale);
         canvas_->Cull(list_, w, h);  // a change under a cover is no reason to draw
         print = list_.Fingerprint();
         same = sameSize && print == shown_;
@@ -448,7 +487,10 @@ bool SdlWindow::Draw() {
         ++drawn_;
     }
     if (++frames_ == 600) {
-        app_.GetLog().Info("drawn " + std::to_string(drawn_) + " of 600 frames");
+        char pictures[48];
+        std::snprintf(pictures, sizeof pictures, ", pictures %.1f MB",
+                      static_cast<double>(canvas_->PictureBytes()) / (1 << 20));
+        app_.GetLog().Info("drawn " + std::to_string(drawn_) + " of 600 frames" + pictures);
         frames_ = drawn_ = 0;
     }
     app_.NoteFrameShown(!same);

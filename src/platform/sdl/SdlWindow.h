@@ -9,6 +9,7 @@
 
 #include "platform/DrawList.h"
 #include "platform/WindowSettings.h"
+#include "platform/sdl/DecodeAhead.h"
 #include "platform/sdl/SdlCanvas.h"
 #include "platform/sdl/SdlInput.h"
 
@@ -25,6 +26,12 @@ class App;
 // SDL_VIDEODRIVER names a video driver, and SDL's video starts on a driver that shows windows.
 // Else one line saying the game needs a desktop session. Leaves SDL's video started.
 std::string NoDesktopSession();
+
+// Whether the session's display answers a connection (X11's DISPLAY, or Wayland's
+// WAYLAND_DISPLAY), found without starting SDL's video: the game can then take its profile and
+// load its first screen while SDL's video starts after. False when it cannot tell (no display
+// named, SDL_VIDEODRIVER set, no Xlib or Wayland library): then NoDesktopSession decides first.
+bool DisplayAnswers();
 
 // The game's window: a resizable portrait window with the 9:16 view letterboxed inside, drawn
 // at the output's own pixel size (sharp on HiDPI), and its input turned into the app's taps,
@@ -89,6 +96,7 @@ class SdlWindow {
     std::unique_ptr<SdlCanvas> canvas_;
     DrawList list_;
     std::unordered_set<std::string> asked_;  // pictures given to the decoder
+    DecodeAhead ahead_{*decoder_, asked_};   // a screen's hidden pictures
     std::uint64_t shown_ = 0;  // fingerprint of the frame on screen (what was left uncovered)
     std::uint64_t built_ = 0;  // of the last list built, before leaving out what is covered
     int shownWidth_ = 0, shownHeight_ = 0;

@@ -11,6 +11,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#endif
 
 namespace pisti {
 
@@ -252,6 +255,88 @@ inline int SpinRowPairs(Uint32* row, int x, int last, std::int32_t u, std::int32
     }
     return x;
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+// The 2x2 texels under (u, v): top left, bottom left, top right, bottom right.
+inline __m128i TexelPairs(const Uint8* pixels, int pitch, std::int32_t u, std::int32_t v) {
+    const Uint8* p = pixels + ((v >> 16) + 1) * pitch + ((u >> 16) + 1) * 4;
+    return _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + pitch)));
+}
+
+// Two pixels' mixes across (one in each half), their tops and bottoms a channel a lane.
+__attribute__((target("avx2"))) inline __m256i AcrossTwo(__m128i low, __m128i high, __m256i fu) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i both = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+    const __m256i left = _mm256_unpacklo_epi8(both, zero);
+    const __m256i right = _mm256_unpackhi_epi8(both, zero);
+    return _mm256_add_epi16(
+        left,
+        _mm256_srai_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(right, left), fu),
+                                           _mm256_set1_epi16(64)),
+                          7));
+}
+
+// Four output pixels at a time where the processor has AVX2: the pair loop's sums, each
+// register holding two pixels, one in each 128-bit half.
+__attribute__((target("avx2"))) int SpinRowQuads(Uint32* row, int x, int last, std::int32_t u,
+                                                 std::int32_t v, std::int32_t du, std::int32_t dv,
+                                                 const Uint8* pixels, int pitch, Uint32 alphaMod) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i round = _mm256_set1_epi16(64);
+    const __m256i half = _mm256_set1_epi16(128);
+    const __m256i full = _mm256_set1_epi16(255);
+    const __m256i mod = _mm256_set1_epi16(static_cast<short>(alphaMod));
+    const __m128i amask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    // u, v of pixels 0 and 1 in the low half, 2 and 3 in the high half.
+    __m256i uv =
+        _mm256_setr_epi32(u, v, u + du, v + dv, u + 2 * du, v + 2 * dv, u + 3 * du, v + 3 * dv);
+    const __m256i step =
+        _mm256_setr_epi32(4 * du, 4 * dv, 4 * du, 4 * dv, 4 * du, 4 * dv, 4 * du, 4 * dv);
+    const __m256i fraction = _mm256_set1_epi32(127);
+    for (; x + 4 <= last; x += 4, u += 4 * du, v += 4 * dv, uv = _mm256_add_epi32(uv, step)) {
+        __m256i f = _mm256_and_si256(_mm256_srai_epi32(uv, 9), fraction);
+        f = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
+        // Pixels 0 and 2 in one register, 1 and 3 in the other, so that their tops and bottoms
+        // pair up as 0, 1 | 2, 3, the order of the output.
+        const __m256i a02 = AcrossTwo(TexelPairs(pixels, pitch, u, v),
+                                      TexelPairs(pixels, pitch, u + 2 * du, v + 2 * dv),
+                                      _mm256_shuffle_epi32(f, _MM_SHUFFLE(0, 0, 0, 0)));
+        const __m256i a13 = AcrossTwo(TexelPairs(pixels, pitch, u + du, v + dv),
+                                      TexelPairs(pixels, pitch, u + 3 * du, v + 3 * dv),
+                                      _mm256_shuffle_epi32(f, _MM_SHUFFLE(2, 2, 2, 2)));
+        const __m256i top = _mm256_unpacklo_epi64(a02, a13);
+        const __m256i bottom = _mm256_unpackhi_epi64(a02, a13);
+        const __m256i fv = _mm256_shuffle_epi32(f, _MM_SHUFFLE(3, 3, 1, 1));
+        __m256i put = _mm256_add_epi16(
+            top,
+            _mm256_srai_epi16(
+                _mm256_add_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(bottom, top), fv), round), 7));
+        if (alphaMod != 255) {
+            const __m256i y = _mm256_add_epi16(_mm256_mullo_epi16(put, mod), half);
+            put = _mm256_srli_epi16(_mm256_add_epi16(y, _mm256_srli_epi16(y, 8)), 8);
+        }
+        const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(put, 0xFF), 0xFF);
+        Uint32* d = row + x;
+        const __m128i out = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        const __m256i under = _mm256_cvtepu8_epi16(out);
+        const __m256i y =
+            _mm256_add_epi16(_mm256_mullo_epi16(under, _mm256_sub_epi16(full, alpha)), half);
+        const __m256i kept = _mm256_srli_epi16(_mm256_add_epi16(y, _mm256_srli_epi16(y, 8)), 8);
+        const __m256i packed = _mm256_packus_epi16(_mm256_add_epi16(put, kept), zero);
+        const __m128i mixed =
+            _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                         _mm_or_si128(_mm_andnot_si128(amask, mixed), _mm_and_si128(amask, out)));
+    }
+    return x;
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
 #endif
 
 // Narrows [from, to) to the x where -1 < (start + step * x) / 65536 < size / 65536, that is
@@ -292,7 +377,7 @@ void Within(std::int64_t start, std::int64_t step, std::int64_t size, int& from,
 // whole turned surface first. The picture pixel under each output pixel is found in 16.16
 // fixed point, the same wherever a clip starts the row; the source's transparent border
 // spares every test at the edges, and two channels are worked at once.
-void SpinOnto(SDL_Surface* out, const Blit& blit, const int clip[4]) {
+void SpinOnto(SDL_Surface* out, const Blit& blit, const int clip[4], int widest) {
     const SDL_Surface* src = blit.source;
     if (!out || !src) return;
     const int sw = src->w - 2, sh = src->h - 2;  // inside the border
@@ -342,11 +427,16 @@ void SpinOnto(SDL_Surface* out, const Blit& blit, const int clip[4]) {
         const auto du = static_cast<std::int32_t>(stepU), dv = static_cast<std::int32_t>(stepV);
         int x = first;
 #if defined(__SSE2__)
-        if (ashift == 24) {
-            x = SpinRowPairs(row, x, last, u, v, du, dv, pixels, pitch, alphaMod);
-            const int done = x - first;
-            u += du * done;
-            v += dv * done;
+        if (ashift == 24 && widest >= 2) {
+            // Several pixels at a time, then the rest one by one from where they stopped.
+#if defined(__x86_64__) || defined(__i386__)
+            if (widest >= 4 && HasAvx2())
+                x = SpinRowQuads(row, x, last, u, v, du, dv, pixels, pitch, alphaMod);
+#endif
+            x = SpinRowPairs(row, x, last, u + du * (x - first), v + dv * (x - first), du, dv,
+                             pixels, pitch, alphaMod);
+            u += du * (x - first);
+            v += dv * (x - first);
         }
 #endif
         for (; x < last; ++x, u += du, v += dv) {

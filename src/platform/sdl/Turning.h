@@ -26,7 +26,8 @@ SDL_Surface* MakeSpinSource(const SDL_Surface* picture, int w, int h, const std:
 // Puts a spun blit (its `source` made by MakeSpinSource at the size drawn or near it, scaled to
 // the blit's size, turned by `angle` degrees clockwise about its centre, mirrored if `flip`)
 // onto `out` within `clip` (x, y, w, h), blended as SDL blends with its alpha modulated (its
-// colour is in the source). `out` has the source's channel order.
-void SpinOnto(SDL_Surface* out, const Blit& blit, const int clip[4]);
+// colour is in the source). `out` has the source's channel order. `widest`: at most that many
+// pixels at a time (4, 2 or 1; the same pixels whichever).
+void SpinOnto(SDL_Surface* out, const Blit& blit, const int clip[4], int widest = 4);
 
 }  // namespace pisti
