@@ -2,7 +2,6 @@
 // The pisti executable: reads the command line, picks the back end (a window, or headless
 // with offscreen screenshots), and runs the game, optionally driven by a script.
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -41,6 +40,7 @@
 #include "platform/sdl/SdlSound.h"
 #include "platform/sdl/SdlSystem.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/sdl/TtfLoad.h"
 #include "platform/sqlite/SqliteStore.h"
 #include "profile/UserPrefsContoller.h"
 #include "shell/HouseAds.h"
@@ -674,7 +674,13 @@ int Main(int argc, char** argv) {
         SDL_Quit();
         return 1;
     }
-    TTF_Init();
+    // The fonts' libraries load meanwhile (the first text drawn waits for them).
+    struct Joined {
+        std::thread thread;
+        ~Joined() {
+            if (thread.joinable()) thread.join();
+        }
+    } fontLibraries{PreloadTtf()};
 
     // One run per profile, held until the end of the run: a second would write over the
     // progress of the first from its own copy in memory. A second start that would open a
@@ -692,7 +698,6 @@ int Main(int argc, char** argv) {
                 knock = KnockOnRunningCopy(socketPath, std::chrono::seconds(3),
                                            startupId ? startupId : "");
                 if (knock == KnockResult::Raised) {
-                    TTF_Quit();
                     SDL_Quit();
                     return 0;
                 }
@@ -704,7 +709,6 @@ int Main(int argc, char** argv) {
             std::cerr << "pisti: " << message << '\n';
             if (!cl.headless && (!videoLater || startVideo()))
                 ShowRefusal(cl, message, turkish, script);
-            TTF_Quit();
             SDL_Quit();
             return 1;
         }
@@ -714,7 +718,6 @@ int Main(int argc, char** argv) {
         std::string error;
         if (!RemoveProfile(cl.game.profilePath, error)) {
             std::cerr << "pisti: " << error << '\n';
-            TTF_Quit();
             SDL_Quit();
             return 2;
         }
@@ -830,7 +833,6 @@ int Main(int argc, char** argv) {
         window.reset();
         // The app goes here: its store flushes before SDL closes.
     }
-    TTF_Quit();
     SDL_Quit();
     return status;
 }

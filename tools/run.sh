@@ -83,7 +83,8 @@ case "$mode" in
     out=$PWD/build-deb src=$PWD/build-deb/pisti-$version
     rm -rf "$out"
     mkdir -p "$src"
-    tar --exclude-vcs --exclude='./build*' --exclude='./debian/.mixer-probe*' -cf - . |
+    tar --exclude-vcs --exclude='./build*' --exclude='./debian/.mixer-probe*' \
+      --exclude='./debian/.ttf-probe*' -cf - . |
       tar -C "$src" -xf -
     export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-parallel=$(nproc)}
     echo "package: dpkg-buildpackage -us -uc (DEB_BUILD_OPTIONS=$DEB_BUILD_OPTIONS)"

@@ -88,7 +88,7 @@ Affine GameObject::WorldMatrix() const {
 }
 
 const Affine& GameObject::WorldInverse() const {
-    GameObject* p = parent_ ? world_->Get(parent_) : nullptr;
+    GameObject* p = ParentObject();
     if (!p) {
         // A root's world matrix is its local one: its number tells whether it changed.
         LocalMatrix();
@@ -109,39 +109,45 @@ const Affine& GameObject::WorldInverse() const {
 }
 
 Vec3 GameObject::WorldPosition() const {
-    GameObject* p = parent_ ? world_->Get(parent_) : nullptr;
+    GameObject* p = ParentObject();
     if (!p) return localPosition;
     const Vec2 w = p->WorldMatrix().Apply({localPosition.x, localPosition.y});
     return {w.x, w.y, p->WorldZ() + localPosition.z};
 }
 
 float GameObject::WorldZ() const {
-    GameObject* p = parent_ ? world_->Get(parent_) : nullptr;
+    GameObject* p = ParentObject();
     return p ? p->WorldZ() + localPosition.z : localPosition.z;
 }
 
 void GameObject::SetWorldPosition(Vec3 position) {
-    GameObject* p = parent_ ? world_->Get(parent_) : nullptr;
+    GameObject* p = ParentObject();
     if (!p) {
         localPosition = position;
         return;
     }
     const Vec2 l = p->WorldInverse().Apply({position.x, position.y});
-    localPosition = {l.x, l.y, position.z - p->WorldZ()};
+    // A root parent's height is its own (what WorldZ answers, without the call).
+    const float z = p->parent_ ? p->WorldZ() : p->localPosition.z;
+    localPosition = {l.x, l.y, position.z - z};
 }
 
 Vec3 GameObject::WorldRotation() const {
-    GameObject* p = parent_ ? world_->Get(parent_) : nullptr;
+    GameObject* p = ParentObject();
     return p ? p->WorldRotation() + localRotation : localRotation;
 }
 
 void GameObject::SetWorldRotation(Vec3 rotation) {
-    GameObject* p = parent_ ? world_->Get(parent_) : nullptr;
-    localRotation = p ? rotation - p->WorldRotation() : rotation;
+    GameObject* p = ParentObject();
+    if (!p) {
+        localRotation = rotation;
+        return;
+    }
+    localRotation = rotation - (p->parent_ ? p->WorldRotation() : p->localRotation);
 }
 
 Vec3 GameObject::WorldScale() const {
-    GameObject* p = parent_ ? world_->Get(parent_) : nullptr;
+    GameObject* p = ParentObject();
     if (!p) return localScale;
     const Vec3 ps = p->WorldScale();
     return {ps.x * localScale.x, ps.y * localScale.y, ps.z * localScale.z};

@@ -106,6 +106,7 @@ class alignas(64) GameObject {
     mutable bool inverseMade_ = false;
     mutable Affine inverseOf_;
     mutable Affine inverse_;
+    World* world_;
     ObjectId parent_;
 
   public:
@@ -179,7 +180,6 @@ class alignas(64) GameObject {
 
   private:
     friend class World;
-    World* world_;
     ObjectId id_;
     std::uint64_t sequence_;
     std::string name_;
@@ -189,6 +189,7 @@ class alignas(64) GameObject {
     std::vector<ObjectId> children_;
     std::vector<std::unique_ptr<Component>> components_;
 
+    GameObject* ParentObject() const;  // inline, in World.h
     // The inverse of the world matrix, remembered while it stays.
     const Affine& WorldInverse() const;
 };

@@ -675,25 +675,44 @@ void TweenEngine::AdvanceLive(std::size_t& next, std::size_t end, TweenId before
         liveRest_.begin());
     // Few tweens' objects stay in the cache anyway.
     const bool fetchAhead = home_ && live_.size() >= kPrefetchFrom;
+    // The home world's slots read in place. Only a callback (the long way below) can make or
+    // destroy objects or change the standstill, so these are read again after one.
+    const World::Slot* slots = nullptr;
+    std::size_t slotCount = 0;
+    bool anyStill = false;
+    auto reread = [&] {
+        if (home_) {
+            slots = home_->slots_.data();
+            slotCount = home_->slots_.size();
+        }
+        anyStill = static_cast<bool>(still_);
+    };
+    auto get = [&](ObjectId id) -> GameObject* {  // World::Get on the slots read
+        if (id.generation == 0 || id.index >= slotCount) return nullptr;
+        const World::Slot& slot = slots[id.index];
+        return slot.generation == id.generation ? slot.object.get() : nullptr;
+    };
+    reread();
     Live* live = live_.data();
     std::size_t i = next;
     for (; i < stop; ++i) {
         if (fetchAhead && i + kPrefetchAhead < stop) {
             const Live& ahead = live[i + kPrefetchAhead];
-            if (const GameObject* o = home_->Get(ahead.target)) Prefetch(*o, ahead.property);
+            if (const GameObject* o = get(ahead.target)) Prefetch(*o, ahead.property);
             if (ahead.duration - ahead.elapsed <= dt)
                 __builtin_prefetch(&liveRest_[i + kPrefetchAhead]);
         }
         Live& t = live[i];
-        if (still_ && !(t.flags & kForeign))
-            if (const GameObject* o = home_->Get(t.target); o && still_(*o)) continue;
+        if (anyStill && !(t.flags & kForeign))
+            if (const GameObject* o = get(t.target); o && still_(*o)) continue;
         if (t.flags == kAlive) {
             // Mid-loop with nothing to ask: the whole step, inline.
             const float remaining = t.duration - t.elapsed;
             if (dt < remaining) {
                 t.elapsed += dt;
-                if (GameObject* o = home_->Get(t.target)) {
-                    const float e = Eased(t.ease, t.elapsed / t.duration);
+                if (GameObject* o = get(t.target)) {
+                    const float f = t.elapsed / t.duration;
+                    const float e = t.ease == Ease::Linear ? f : Eased(t.ease, f);
                     switch (t.property) {  // the plain writes inline, the same sums
                         case TweenProperty::Alpha:
                             o->SetAlpha(t.from.x + t.change.x * e);
@@ -724,6 +743,7 @@ void TweenEngine::AdvanceLive(std::size_t& next, std::size_t end, TweenId before
         }
         if (!AdvanceSingle(i, dt)) Drop(live_[i]);
         live = live_.data();
+        reread();
     }
     next = i;
 }

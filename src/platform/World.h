@@ -74,6 +74,7 @@ class World {
 
   private:
     friend class GameObject;
+    friend class TweenEngine;  // reads the slots in place in its frame loop
     struct Slot {
         std::uint32_t generation = 1;
         std::unique_ptr<GameObject> object;
@@ -119,6 +120,10 @@ inline GameObject* World::Get(ObjectId id) const {
     if (id.generation == 0 || id.index >= slots_.size()) return nullptr;
     const Slot& slot = slots_[id.index];
     return slot.generation == id.generation ? slot.object.get() : nullptr;
+}
+
+inline GameObject* GameObject::ParentObject() const {
+    return parent_ ? world_->Get(parent_) : nullptr;
 }
 
 template <class T>

@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sdl/SdlWindow.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <SDL.h>
+
+#if defined(__linux__)
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +20,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 
 #include "platform/App.h"
 #include "platform/RunningCopy.h"
@@ -129,10 +137,47 @@ bool Set(const char* variable) {
 }
 }  // namespace
 
+#if defined(__linux__)
+// A display on this machine (":0", ":1.0", "unix:0") listens on a socket named after its
+// number: connecting is all it takes to know it is there, without the exchange Xlib opens a
+// display with. Nothing when DISPLAY names another machine or another form.
+std::optional<bool> LocalXServerListens(const std::string& display) {
+    std::string rest = display;
+    if (rest.rfind("unix:", 0) == 0) rest.erase(0, 4);
+    if (rest.empty() || rest[0] != ':') return std::nullopt;
+    const std::size_t end = rest.find('.');
+    const std::string number = rest.substr(1, end == std::string::npos ? end : end - 1);
+    if (number.empty() || number.size() > 5 ||
+        number.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const std::string path = "/tmp/.X11-unix/X" + number;
+    // The abstract name first (what X servers on Linux listen on), then the file.
+    for (const bool abstract : {true, false}) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return std::nullopt;
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::size_t offset = abstract ? 1 : 0;
+        std::memcpy(address.sun_path + offset, path.data(), path.size());
+        const auto length =
+            static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size());
+        const bool listens =
+            ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+        ::close(fd);
+        if (listens) return true;
+    }
+    return false;
+}
+#endif
+
 bool DisplayAnswers() {
     if (Set("SDL_VIDEODRIVER")) return false;
     // Through the libraries SDL itself loads, so the game links neither.
     if (Set("DISPLAY")) {
+#if defined(__linux__)
+        if (const std::optional<bool> local = LocalXServerListens(SDL_getenv("DISPLAY")))
+            if (*local) return true;
+#endif
         if (void* xlib = SDL_LoadObject("libX11.so.6")) {
             using Open = void* (*)(const char*);
             using Close = int (*)(void*);

@@ -16,14 +16,15 @@ namespace pisti {
 TextCache::TextCache(SDL_Renderer* renderer, std::string assetsDir, Log& log,
                      const std::uint64_t& frame)
     : renderer_(renderer), assetsDir_(std::move(assetsDir)), log_(log), frame_(frame) {
-    if (!TTF_WasInit()) TTF_Init();
+    if (const std::string problem = ttf_.Load(); !problem.empty())
+        log_.Warn(problem + "; no text is drawn");
 }
 
 TextCache::~TextCache() {
     for (auto& [key, text] : texts_)
         if (text.texture) SDL_DestroyTexture(text.texture);
     for (auto& [key, font] : openFonts_)
-        if (font) TTF_CloseFont(font);
+        if (font) ttf_.closeFont(font);
 }
 
 const FontDescriptor* TextCache::Font(const std::string& resource) {
@@ -56,8 +57,9 @@ TTF_Font* TextCache::OpenFont(const std::string& file, int pointSize) {
     const auto key = std::make_pair(file, pointSize);
     auto it = openFonts_.find(key);
     if (it != openFonts_.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(file.c_str(), pointSize);
-    if (!font) log_.WarnOnce("ttf:" + file, "cannot open font " + file + ": " + TTF_GetError());
+    TTF_Font* font = ttf_.Loaded() ? ttf_.openFont(file.c_str(), pointSize) : nullptr;
+    if (!font && ttf_.Loaded())
+        log_.WarnOnce("ttf:" + file, "cannot open font " + file + ": " + SDL_GetError());
     openFonts_.emplace(key, font);
     return font;
 }
@@ -67,7 +69,7 @@ int TextCache::PointSizeFor(const std::string& file, float lineHeightPixels) {
     auto it = lineSkipPerPoint_.find(file);
     if (it == lineSkipPerPoint_.end()) {
         float ratio = 0;
-        if (TTF_Font* probe = OpenFont(file, 100)) ratio = TTF_FontLineSkip(probe) / 100.0f;
+        if (TTF_Font* probe = OpenFont(file, 100)) ratio = ttf_.fontLineSkip(probe) / 100.0f;
         it = lineSkipPerPoint_.emplace(file, ratio).first;
     }
     if (it->second <= 0) return 0;
@@ -89,14 +91,14 @@ const TextCache::TextTexture* TextCache::Text(const TextLabel& label, const Font
                                static_cast<Uint8>(rgb), 255};
         SDL_Surface* surface = nullptr;
         if (wrapPixels > 0) {
-            TTF_SetFontWrappedAlign(f, label.align == TextAlign::Left ? TTF_WRAPPED_ALIGN_LEFT
-                                       : label.align == TextAlign::Right
-                                           ? TTF_WRAPPED_ALIGN_RIGHT
-                                           : TTF_WRAPPED_ALIGN_CENTER);
-            surface = TTF_RenderUTF8_Blended_Wrapped(f, label.text.c_str(), colour,
-                                                     static_cast<Uint32>(wrapPixels));
+            ttf_.setFontWrappedAlign(f, label.align == TextAlign::Left ? TTF_WRAPPED_ALIGN_LEFT
+                                        : label.align == TextAlign::Right
+                                            ? TTF_WRAPPED_ALIGN_RIGHT
+                                            : TTF_WRAPPED_ALIGN_CENTER);
+            surface = ttf_.renderBlendedWrapped(f, label.text.c_str(), colour,
+                                                static_cast<Uint32>(wrapPixels));
         } else {
-            surface = TTF_RenderUTF8_Blended(f, label.text.c_str(), colour);
+            surface = ttf_.renderBlended(f, label.text.c_str(), colour);
         }
         if (surface) {
             entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
@@ -124,7 +126,7 @@ const TextLabel& TextCache::Fitted(const TextLabel& label, const FontDescriptor&
         const int points = PointSizeFor(font.file, std::min(size * ppu, kMaxLinePixels));
         TTF_Font* f = points > 0 ? OpenFont(font.file, points) : nullptr;
         int w = 0, h = 0;
-        if (!f || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0.0f;
+        if (!f || ttf_.sizeUtf8(f, text.c_str(), &w, &h) != 0) return 0.0f;
         return w / ppu;
     };
     const float floor = label.minSize > 0 ? label.minSize : label.size * 2.0f / 3.0f;

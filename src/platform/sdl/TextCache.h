@@ -15,6 +15,7 @@
 
 #include "platform/DrawList.h"
 #include "platform/Services.h"
+#include "platform/sdl/TtfLoad.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -78,6 +79,7 @@ class TextCache {
     void Key(const TextLabel& label, const FontDescriptor& font, int pointSize, int wrapPixels,
              std::uint32_t rgb);
 
+    TtfCalls ttf_;  // first: the fonts below close before it quits
     SDL_Renderer* renderer_;
     std::string assetsDir_;
     Log& log_;
