@@ -54,7 +54,7 @@ void DecodeAhead::Frame(App& app, const DrawList& drawn,
         const float part = 1.0f / static_cast<float>(1 << PictureLevel(scale));
         const auto bytes = static_cast<std::size_t>(std::ceil(size->x * part)) *
                            static_cast<std::size_t>(std::ceil(size->y * part)) * 4;
-        if (bytes_ + bytes > kBudget) continue;
+        if (bytes > kLargest || bytes_ + bytes > kBudget) continue;
         decoder_.Request(path, pixelFormat, scale);
         asked_.insert(path);
         ahead_.push_back(path);

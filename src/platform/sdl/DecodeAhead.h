@@ -22,9 +22,12 @@ namespace pisti {
 class DecodeAhead {
   public:
     // Seconds after a screen loads before its hidden pictures are asked for (its own first
-    // frames and the last screen's letting go come first), and the most bytes asked for.
+    // frames and the last screen's letting go come first), the most bytes asked for, and the
+    // largest picture: what is decoded ahead is held beside the screen until it shows, and a
+    // frame decodes its larger pictures side by side anyway (see PictureCache::DecodeSoon).
     static constexpr double kSettleSeconds = 0.5;
-    static constexpr std::size_t kBudget = 8u << 20;
+    static constexpr std::size_t kBudget = 2u << 20;
+    static constexpr std::size_t kLargest = 3u << 18;
 
     // asked: every picture given to the decoder so far, by anyone; kept up to date here.
     DecodeAhead(PictureDecoder& decoder, std::unordered_set<std::string>& asked)

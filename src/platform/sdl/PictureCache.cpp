@@ -133,14 +133,20 @@ namespace {
 constexpr std::size_t kSoonBytes = 3u << 19;
 }  // namespace
 
-void PictureCache::DecodeSoon(const std::string& path, float scale, float pixels) {
+std::size_t PictureCache::BackBytes(const std::string& path) const {
+    auto it = entries_.find(path);
+    if (it == entries_.end() || it->second.texture || !it->second.dropped) return 0;
+    return PixelBytes(it->second.width, it->second.height);
+}
+
+void PictureCache::DecodeSoon(const std::string& path, float scale, float pixels, bool back) {
     if (!decoder_ || !software_) return;
     int level = PictureLevel(std::max(scale, viewScale_));
     std::size_t bytes = static_cast<std::size_t>(pixels * 4) >> (2 * level);
     auto it = entries_.find(path);
     if (it != entries_.end()) {
         const Entry& entry = it->second;
-        if (entry.texture || !entry.dropped || entry.uniform) return;
+        if (!back || entry.texture || !entry.dropped || entry.uniform) return;
         level = entry.level;
         bytes = PixelBytes(entry.width, entry.height);
     } else if (oneColour_.Colour(path)) {

@@ -171,9 +171,11 @@ class PictureCache {
     std::size_t Touch(const std::string& path);
 
     // The frame is about to load the picture at `path`, drawn at `scale` (`pixels`: its full
-    // drawing's size), or load it back: a small one starts decoding on the decoder's threads
-    // now, so the frame's loads run side by side instead of one after another.
-    void DecodeSoon(const std::string& path, float scale, float pixels);
+    // drawing's size), or load it back (if `back`): a small one starts decoding on the
+    // decoder's threads now, so the frame's loads run side by side instead of one after another.
+    void DecodeSoon(const std::string& path, float scale, float pixels, bool back);
+    // The bytes the picture will load back (its pixels were let go of), if any.
+    std::size_t BackBytes(const std::string& path) const;
     // Whether the picture is listed as one colour (see OneColourPictures).
     bool OneColour(const std::string& path) const { return oneColour_.Colour(path).has_value(); }
     // Whether the picture was loaded here (and may still be held).

@@ -545,10 +545,18 @@ void SdlCanvas::Cull(DrawList& list, int outputWidth, int outputHeight) {
     // What this frame loads back (a screen shown again after a cover): the pictures the last
     // screen drew go first, so the two are not held together.
     std::size_t incoming = 0;
+    // The frame's new pictures, and what it loads back (a glow let go under a popup's cover),
+    // decode side by side; but a whole screen loading back waits for the last one's pictures
+    // to go first (below), or both would be held at once.
+    std::size_t back = 0;
+    for (const DrawItem& item : items)
+        if (item.kind == DrawItem::Kind::Picture) back += pictures_.BackBytes(item.picture->path);
+    constexpr std::size_t kScreenBack = 2u << 20;
     for (const DrawItem& item : items)
         if (item.kind == DrawItem::Kind::Picture)
             pictures_.DecodeSoon(item.picture->path, DrawnScale(item, view_),
-                                 item.size.x * item.size.y * kPixelsPerUnit * kPixelsPerUnit);
+                                 item.size.x * item.size.y * kPixelsPerUnit * kPixelsPerUnit,
+                                 back <= kScreenBack);
     for (std::size_t i = items.size(); i-- > 0;) {
         const DrawItem& item = items[i];
         float box[4];
