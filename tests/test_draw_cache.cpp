@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -327,6 +329,10 @@ TEST_F(DrawCache, AClosedPopupsPicturesAreDecodedAheadAndItsFirstFrameTakesThem)
     frames(30);
     EXPECT_EQ(ahead.Asked(), (std::vector<std::string>{"Images/Panel", "Images/Rays"}));
     EXPECT_GT(ahead.Bytes(), 0u);
+    // On a loaded machine the decoder's threads may not have opened the files yet.
+    for (int i = 0; i < 2000 && !(decoder.Ready("Images/Panel") && decoder.Ready("Images/Rays"));
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
 
     // Their files gone, the popup can only show what was decoded ahead.
     ObjRef popup = app().GetWorld().FindIncludingInactive("Popup");

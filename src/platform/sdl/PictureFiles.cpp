@@ -149,4 +149,11 @@ std::optional<PictureDecoder::Decoded> PictureDecoder::Take(const std::string& p
     return decoded.get();
 }
 
+bool PictureDecoder::Ready(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = pending_.find(path);
+    return it != pending_.end() &&
+           it->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 }  // namespace pisti

@@ -79,6 +79,8 @@ class PictureDecoder {
     // The picture decoded for `path` (the caller frees it), waiting for it if need be; nothing
     // when it was never asked for or already taken.
     std::optional<Decoded> Take(const std::string& path);
+    // Whether the picture asked for at `path` is done (decoded or failed) and not taken yet.
+    bool Ready(const std::string& path);
     // Lets go of the picture asked for at `path` and not taken; whether there was one. One
     // still decoding goes once it is done (nothing here waits for it).
     bool Forget(const std::string& path);
