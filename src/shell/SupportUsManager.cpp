@@ -132,14 +132,14 @@ std::string SupportUsManager::AboutText(bool tr, const std::string& profilePath)
                "Lisansı, sürüm 3 ya da sonrası. Özgür yazılımdır, hiçbir garantisi yoktur.\n\n"
                "Yazı tipleri: Roboto ve Roboto Condensed (Apache 2.0), Bebas Neue (SIL Open "
                "Font License 1.1), DejaVu Sans (Bitstream Vera lisansı).\nKitaplıklar: SDL2, "
-               "SDL2_image, SDL2_ttf, SDL2_mixer (zlib), SQLite (kamu malı), nlohmann/json "
-               "(MIT).\n\n" +
+               "SDL2_ttf, SDL2_mixer (zlib), libpng (libpng lisansı), SQLite (kamu malı), "
+               "nlohmann/json (MIT).\n\n" +
                where;
     return "Pişti against the computer, the card game loved in Turkey.\nLicence: " + Licence() +
            ". Free software, with no warranty.\n\nFonts: Roboto and Roboto Condensed (Apache "
            "2.0), Bebas Neue (SIL Open Font License 1.1), DejaVu Sans (Bitstream Vera "
-           "licence).\nLibraries: SDL2, SDL2_image, SDL2_ttf, SDL2_mixer (zlib), SQLite (public "
-           "domain), nlohmann/json (MIT).\n\n" +
+           "licence).\nLibraries: SDL2, SDL2_ttf, SDL2_mixer (zlib), libpng (libpng licence), "
+           "SQLite (public domain), nlohmann/json (MIT).\n\n" +
            where;
 }
 
