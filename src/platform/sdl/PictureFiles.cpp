@@ -94,6 +94,8 @@ PictureDecoder::Decoded Decode(const std::string& assetsDir, const std::string& 
     PictureDecoder::Decoded out;
     out.level = out.asked = level;
     out.surface = LoadPicture(assetsDir, path, out.level, pixelFormat, out.opaque);
+    // A thread of its own (launched as such): SDL's error text kept for it would outlive it.
+    SDL_TLSCleanup();
     return out;
 }
 }  // namespace
