@@ -488,11 +488,7 @@ bool SdlWindow::Draw() {
     // Between moves the table stands still: the frame on screen is still right.
     const bool sameSize = !stale_ && w == shownWidth_ && h == shownHeight_;
     const std::uint64_t whole = list_.Fingerprint();
-    // A frame standing still is drawn a few times more while the copies of what it draws are
-    // on their way, so the window settles on the look a fresh frame has.
-    const bool settling = whole == built_ && canvas_->CopiesDue() && settlingFrames_ < 4;
-    settlingFrames_ = settling ? settlingFrames_ + 1 : 0;
-    bool same = sameSize && whole == built_ && !settling;
+    bool same = sameSize && whole == built_;
     std::uint64_t print = shown_;
     const float viewScale = FitView(w, h).PixelsPerUnit() / kPixelsPerUnit;
     ahead_.Frame(
@@ -503,7 +499,7 @@ bool SdlWindow::Draw() {
         DecodeNew(canvas_->PixelFormat(), viewScale);
         canvas_->Cull(list_, w, h);  // a change under a cover is no reason to draw
         print = list_.Fingerprint();
-        same = sameSize && print == shown_ && !settling;
+        same = sameSize && print == shown_;
     }
     if (!same) {
         if (stale_) canvas_->ForgetShown();

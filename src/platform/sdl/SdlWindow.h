@@ -100,7 +100,6 @@ class SdlWindow {
     std::uint64_t shown_ = 0;  // fingerprint of the frame on screen (what was left uncovered)
     std::uint64_t built_ = 0;  // of the last list built, before leaving out what is covered
     int shownWidth_ = 0, shownHeight_ = 0;
-    int settlingFrames_ = 0;  // drawn again in a row for copies on their way
     bool stale_ = true;       // exposed, resized or reset: what is on screen can't be trusted
     std::vector<SdlCanvas::PixelRect> areas_;  // redrawn this frame
     int frames_ = 0, drawn_ = 0;               // for the developer log
