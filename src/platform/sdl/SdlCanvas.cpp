@@ -299,15 +299,22 @@ SDL_Surface* SdlCanvas::Target() {
     return window ? SDL_GetWindowSurface(window) : nullptr;
 }
 
+namespace {
+// A 1:1 blit whose texture's pixels the canvas can put onto `out` itself; w, h: its size.
+bool PutDownHere(const Blit& blit, SDL_Surface* out, int& w, int& h) {
+    Uint32 format = 0;
+    return out && SDL_QueryTexture(blit.texture, &format, nullptr, &w, &h) == 0 &&
+           w == static_cast<int>(blit.w) && h == static_cast<int>(blit.h) &&
+           CanFadeOnto(out, format);
+}
+}  // namespace
+
 // SDL blends a picture with a colour or alpha mod one channel at a time, with divisions: the
 // same sums done here, several pixels at once, where the picture's pixels can be read.
 bool SdlCanvas::Fade(const Blit& blit) {
     SDL_Surface* out = Target();
-    Uint32 format = 0;
     int w = 0, h = 0;
-    if (!out || SDL_QueryTexture(blit.texture, &format, nullptr, &w, &h) != 0 ||
-        w != static_cast<int>(blit.w) || h != static_cast<int>(blit.h) || !CanFadeOnto(out, format))
-        return false;
+    if (!PutDownHere(blit, out, w, h)) return false;
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(blit.texture, nullptr, &pixels, &pitch) != 0) return false;
@@ -328,11 +335,8 @@ bool SdlCanvas::CopyOpaque(const Blit& blit, const Box& area) {
         area[1] < blit.coverY0 || area[2] > blit.coverX1 || area[3] > blit.coverY1)
         return false;
     SDL_Surface* out = Target();
-    Uint32 format = 0;
     int w = 0, h = 0;
-    if (!out || SDL_QueryTexture(blit.texture, &format, nullptr, &w, &h) != 0 ||
-        w != static_cast<int>(blit.w) || h != static_cast<int>(blit.h) || !CanFadeOnto(out, format))
-        return false;
+    if (!PutDownHere(blit, out, w, h)) return false;
     const int x = static_cast<int>(blit.x), y = static_cast<int>(blit.y);
     const int x0 = std::max({area[0], x, 0}), y0 = std::max({area[1], y, 0});
     const int x1 = std::min({area[2], x + w, out->w}), y1 = std::min({area[3], y + h, out->h});
